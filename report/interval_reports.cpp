@@ -1,0 +1,95 @@
+#include "report/interval_reports.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "report/write_operations.h"
+#include "sim/model_state.h"
+
+namespace {
+
+// Divisor of every spread value.
+constexpr float SPREAD_DIVISOR = 19.0F;
+// Its square root divides every spread term. This is the constant 10, not
+// the number of replications.
+constexpr float ROOT_ARGUMENT = 10.0F;
+// Integer divisor of the run's maximum queue length for that report's
+// centre: again 10, not 20.
+constexpr std::int16_t QUEUE_CENTRE_DIVISOR = 10;
+// The idle-share bounds are written divided by this.
+constexpr float IDLE_DIVISOR = 100.0F;
+
+// sqrt(10), at working precision; both bounds of a report use the same one.
+double root_ten() {
+    return std::sqrt(static_cast<double>(ROOT_ARGUMENT));
+}
+
+// (value - centre)^2 / 19, the square formed as a product, stored as float.
+float spread_value(double value, float centre) {
+    const double difference = value - static_cast<double>(centre);
+    return static_cast<float>(difference * difference / static_cast<double>(SPREAD_DIVISOR));
+}
+
+// Stores centre - h and h + centre as the two bounds.
+void store_bounds(float centre, double h) {
+    Final_Result1 = static_cast<float>(static_cast<double>(centre) - h);
+    Final_Result2 = static_cast<float>(h + static_cast<double>(centre));
+}
+
+void write_header(std::string_view header) {
+    write_text(header);
+    write_line_feed();
+}
+
+void write_bounds(float lower, float upper) {
+    write_labelled_real("Final_Result1:", lower);
+    write_labelled_real("Final_Result2:", upper);
+}
+
+}  // namespace
+
+void Qeue_Lentgh() {
+    Avg_Max_Qeue_Lentgh = static_cast<float>(Max_Qeue_Lentgh / QUEUE_CENTRE_DIVISOR);  // truncating quotient
+    S_Max_Qeue_Lentgh = spread_value(Max_Qeue_Lentgh, Avg_Max_Qeue_Lentgh);
+    const double h = (S_Max_Qeue_Lentgh / root_ten()) * static_cast<double>(t);
+    store_bounds(Avg_Max_Qeue_Lentgh, h);
+
+    write_header("--------Hade Aksare Toule Saf---------------");
+    write_labelled_integer("Max_Qeue_Lentgh:", Max_Qeue_Lentgh);
+    write_bounds(Final_Result1, Final_Result2);
+}
+
+void AverageDelay() {
+    // This report writes its header before it computes.
+    write_header("--------Motevasete Zamane Entezare Moshtarian Dar Saf---------------");
+    S_AverageDelay = spread_value(TimeStopInQueue, AvrageStopInQueue);
+    const double h = (S_AverageDelay / root_ten()) * static_cast<double>(t);
+    store_bounds(AvrageStopInQueue, h);
+    write_bounds(Final_Result1, Final_Result2);
+}
+
+void ATimeWaitingCostumerInQeue() {
+    const double N = customerid - 1;  // the last day's customer count
+    AQ = static_cast<float>(SumStopInQueue / N);
+    S_ATimeWaitingCostumerInQeue = spread_value(SumStopInQueue, AQ);
+    const double h = (static_cast<double>(t) * S_ATimeWaitingCostumerInQeue) / root_ten();
+    store_bounds(AQ, h);
+
+    write_header("--------Motevasete Zamanie Tedade Moshtarian Dar Saf---------------");
+    write_bounds(Final_Result1, Final_Result2);
+}
+
+void AvIdleTime() {
+    Avg_Total_IdleTime = AvrageIdleTime;
+    // The last summary cleared idletime, so this is A * A / 19.
+    S_Total_IdleTime = spread_value(idletime, Avg_Total_IdleTime);
+    const double h = (static_cast<double>(t) * S_Total_IdleTime) / root_ten();
+    store_bounds(Avg_Total_IdleTime, h);
+
+    // The stored bounds stay unscaled; only the written values are shares.
+    const auto lower_share = static_cast<float>(Final_Result1 / static_cast<double>(IDLE_DIVISOR));
+    const auto upper_share = static_cast<float>(Final_Result2 / static_cast<double>(IDLE_DIVISOR));
+    write_header("--------Darsade Bikarie Araieshgar---------------");
+    write_bounds(lower_share, upper_share);
+}

@@ -1,0 +1,40 @@
+#include "report/summary.h"
+
+#include <cstdint>
+
+#include "report/write_operations.h"
+#include "sim/model_state.h"
+
+namespace {
+
+// The idle line shows the mean idle time divided by this, not multiplied.
+constexpr float IDLE_DIVISOR = 100.0F;
+// Closes every summary block.
+constexpr const char* CLOSING_LINE = "----------------final result for each variable------------------------";
+
+}  // namespace
+
+void result() {
+    // After the day's loop `customerid` is one past the last customer.
+    const auto customers = static_cast<std::int16_t>(customerid - 1);
+    const double N = customers;
+
+    // Read the next two labels with care: "MaxStopInQueue" is the number of
+    // customers who waited, and "AvrageTimeStopInQueue" is the total of the
+    // queue cells, not a mean.
+    write_labelled_integer("Sum Of Customers:", customers);
+    write_labelled_real("MaxStopInQueue Is:", SumStopInQueue);
+    write_labelled_real("AvrageTimeStopInQueue Is:", TimeStopInQueue);
+
+    AvrageStopInQueue = static_cast<float>(TimeStopInQueue / N);
+    write_labelled_real("AvrageStopInQueue Is:", AvrageStopInQueue);
+
+    // The mean is kept unscaled for the idle-share report; only the
+    // written copy is divided.
+    AvrageIdleTime = static_cast<float>(idletime / N);
+    write_labelled_real("AvrageIdleTime Is:", static_cast<float>(AvrageIdleTime / static_cast<double>(IDLE_DIVISOR)));
+
+    write_text(CLOSING_LINE);
+    write_line_feed();
+    idletime = 0;
+}

@@ -1,0 +1,47 @@
+#include "sim/run_driver.h"
+
+#include "report/interval_reports.h"
+#include "sim/customer_step.h"
+#include "sim/model_state.h"
+
+namespace {
+
+constexpr std::int16_t DAY_MINUTES = 480;  // length of a working day (minutes)
+constexpr std::int16_t REPLICATIONS = 20;  // working days simulated per run
+constexpr float STUDENT_T = 2.093F;        // t factor of the interval reports
+
+}  // namespace
+
+void initialization(std::int16_t maxtime, std::int16_t maxinteration) {
+    for (std::int16_t j = 1; j <= maxinteration; ++j) {
+        customerid = 1;
+        count = 0;
+        BetweenArrive = 1;
+        Diuration = 2;
+        arrive = 3;
+        starttask = 4;
+        endtask = 5;
+        StopInQueue = 6;
+        StopInSystem = 7;
+        Idel = 8;
+        time1 = 0;
+        TimeStopInQueue = 0;
+        AvrageStopInQueue = 0;
+        SumStopInQueue = 0;
+        rund = 0;  // every day opens with a short-class customer
+        t = STUDENT_T;
+        calculate(maxtime);
+    }
+}
+
+void simulate_and_report() {
+    const std::int16_t maxtime = DAY_MINUTES;
+    const std::int16_t maxinteration = REPLICATIONS;
+    // The queue-length maximum spans the whole run: cleared once, here.
+    Max_Qeue_Lentgh = 0;
+    initialization(maxtime, maxinteration);
+    Qeue_Lentgh();
+    AverageDelay();
+    ATimeWaitingCostumerInQeue();
+    AvIdleTime();
+}
