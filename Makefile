@@ -1,0 +1,22 @@
+# Thin wrapper around CMake. `make run` shows the report, `make test` checks it.
+
+BUILD := build
+JOBS := 2
+
+.PHONY: build run test bench matrix lint clean
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The build's own chatter goes to a log, so that the report is what you see.
+run:
+	@mkdir -p $(BUILD)
+	@$(MAKE) --no-print-directory build > $(BUILD)/make-run.log 2>&1 || { cat $(BUILD)/make-run.log; exit 1; }
+	@./$(BUILD)/barbershop
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-*

@@ -1,0 +1,114 @@
+// The built program, run as a user runs it.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/report_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& text) {
+    std::string result(1, '\'');
+    result += text;
+    result += '\'';
+    return result;
+}
+
+// Runs the program through the shell. `stdout_to` is the shell redirection
+// of standard output, or empty to capture it.
+Outcome run_program(const std::string& name, const std::string& stdout_to, const std::string& arguments = "",
+                    const std::string& environment = "", const std::string& stdin_from = "/dev/null") {
+    const fs::path dir = fs::path(testing::TempDir()) / ("barbershop_" + name);
+    fs::create_directories(dir);
+    const std::string out = (dir / "stdout").string();
+    const std::string err = (dir / "stderr").string();
+    std::ostringstream command;
+    command << environment << ' ' << quoted(BARBERSHOP_PROGRAM) << ' ' << arguments << " <" << quoted(stdin_from)
+            << " 2>" << quoted(err) << ' ';
+    if (stdout_to.empty()) {
+        command << '>' << quoted(out);
+    } else {
+        command << stdout_to;
+    }
+    const int raw = std::system(command.str().c_str());
+    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
+    fs::remove_all(dir);
+    return outcome;
+}
+
+// On failure, shows where the text first differs from the golden file.
+testing::AssertionResult same_as_golden(const std::string& text) {
+    const std::string golden = read_file(BARBERSHOP_GOLDEN);
+    if (text == golden) {
+        return testing::AssertionSuccess();
+    }
+    const auto lines = split_lines(text);
+    const auto expected = split_lines(golden);
+    std::size_t i = 0;
+    while (i < lines.size() && i < expected.size() && lines[i] == expected[i]) {
+        ++i;
+    }
+    return testing::AssertionFailure()
+           << "output differs from the golden file (" << text.size() << " bytes, expected " << golden.size()
+           << ") at line " << i + 1 << ":\n  got:      \"" << (i < lines.size() ? lines[i] : "<end>")
+           << "\"\n  expected: \"" << (i < expected.size() ? expected[i] : "<end>") << "\"";
+}
+
+TEST(Program, WritesTheGoldenReportAndNothingElse) {
+    const Outcome first = run_program("first", "");
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.err, "");
+    EXPECT_TRUE(same_as_golden(first.out));
+    const Outcome second = run_program("second", "");
+    EXPECT_TRUE(second.out == first.out) << "two runs differ";
+}
+
+TEST(Program, IgnoresArgumentsEnvironmentAndInput) {
+    const Outcome outcome = run_program("inputs", "", "--help -n 5 /etc/passwd", "LC_ALL=de_DE.UTF-8 LANG=fa_IR POSIXLY_CORRECT=1",
+                                        BARBERSHOP_GOLDEN);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(same_as_golden(outcome.out));
+}
+
+struct ExitCase {
+    const char* name;
+    const char* stdout_to;  // shell redirection of standard output
+    const char* needs;      // a path that must exist, or nullptr
+    int status;
+    const char* err;
+};
+
+TEST(Program, ExitStatusTellsWhetherTheReportArrived) {
+    const ExitCase cases[] = {
+        {"to_a_file", ">/dev/null", nullptr, 0, ""},
+        {"into_a_pipe", "| cat >/dev/null", nullptr, 0, ""},
+        {"device_full", ">/dev/full", "/dev/full", 1, "barbershop: write error: No space left on device\n"},
+        {"stdout_closed", ">&-", nullptr, 1, "barbershop: write error: Bad file descriptor\n"},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs != nullptr && !fs::exists(c.needs)) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": no " << c.needs << "\n";
+            continue;
+        }
+        const Outcome outcome = run_program(c.name, c.stdout_to);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+}
+
+}  // namespace
