@@ -18,5 +18,13 @@ run:
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Every compiler and flag set must print the golden report (see scripts/matrix.sh).
+matrix:
+	scripts/matrix.sh
+
+# clang-tidy and cppcheck, both clean.
+lint:
+	scripts/lint.sh
+
 clean:
 	rm -rf $(BUILD) build-*

@@ -7,7 +7,7 @@ namespace {
 
 // A pipe or file gets the text in blocks of this size; the whole report
 // (about 16 KiB) fits in one.
-constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+constexpr std::size_t BLOCK_SIZE = std::size_t{64} * 1024;
 
 // Text written but not yet handed to the stream.
 std::string pending;

@@ -52,6 +52,7 @@ void serve_next_customer() {
     C[arrive] = static_cast<std::int16_t>(P[arrive] + C[BetweenArrive]);
     // Arriving exactly as the predecessor leaves means starting at once.
     C[starttask] = C[arrive] < P[endtask] ? P[endtask] : C[arrive];
+    // cppcheck-suppress knownConditionTrueFalse ; it takes the column numbers for their zero start values
     if (C[starttask] > C[arrive]) {
         C[StopInQueue] = static_cast<std::int16_t>(C[starttask] - C[arrive]);
         SumStopInQueue = static_cast<float>(static_cast<double>(SumStopInQueue) + 1.0);

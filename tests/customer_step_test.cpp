@@ -1,6 +1,7 @@
 // Customers as the run generates them, and the row that shows each one.
 #include "sim/customer_step.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,8 @@ TEST(Calculate, ACustomerArrivingAsThePredecessorLeavesDoesNotWait) {
     const std::vector<Day> days = first_days(1);
     ASSERT_EQ(days.size(), 1U);
     const auto& rows = days[0].rows;
-    std::vector<int> arrivals;
-    for (const auto& row : rows) {
-        arrivals.push_back(row[3]);
-    }
+    std::vector<int> arrivals(rows.size());
+    std::transform(rows.begin(), rows.end(), arrivals.begin(), [](const std::vector<int>& row) { return row[3]; });
     EXPECT_EQ(arrivals, (std::vector<int>{31, 87, 127, 205, 242, 305, 331, 400, 444, 519}));
     // Customer 6's service ends at 331, the minute customer 7 arrives.
     EXPECT_EQ(rows[5][5], 331);

@@ -34,8 +34,8 @@ void expect_untouched_cells_are_zero() {
             ASSERT_EQ(individual[row][column], 0) << "row " << row << ", column " << column;
         }
     }
-    for (const auto& row : individual) {
-        ASSERT_EQ(row[9], 0) << "column 9";
+    for (int row = 0; row < TABLE_ROWS; ++row) {
+        ASSERT_EQ(individual[row][9], 0) << "row " << row << ", column 9";
     }
 }
 

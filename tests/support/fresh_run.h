@@ -16,7 +16,9 @@
 // is set by the run before it is read.
 inline void restore_start_state() {
     generator_state = 1;
-    std::fill(std::begin(individual[0]), std::end(individual[TABLE_ROWS - 1]), std::int16_t{0});
+    for (auto& row : individual) {
+        std::fill(std::begin(row), std::end(row), std::int16_t{0});
+    }
 }
 
 // Returns everything that `action` writes through the write operations.
