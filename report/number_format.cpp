@@ -8,11 +8,6 @@ constexpr int SIGNIFICANT_DIGITS = 6;  // precision of every real in the report
 
 }  // namespace
 
-char* put_integer(char* first, std::int16_t value) {
-    // Widened with its sign; to_chars writes no fill, grouping or plus sign.
-    return std::to_chars(first, first + MAX_NUMBER_TEXT, static_cast<int>(value)).ptr;
-}
-
 char* put_real(char* first, float value) {
     // to_chars rounds the exact stored value correctly (ties to even) and
     // picks fixed or exponent form by the same rule as "%g".

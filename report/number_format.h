@@ -3,6 +3,7 @@
 // that negative zero is written "0". Locale-independent by construction.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +14,11 @@ inline constexpr std::size_t MAX_NUMBER_TEXT = 16;
 
 // Writes the text of `value` into `first`, which has room for
 // MAX_NUMBER_TEXT characters, and returns one past its last character.
-char* put_integer(char* first, std::int16_t value);
+// Inline: a customer row is nine of them.
+inline char* put_integer(char* first, std::int16_t value) {
+    // Widened with its sign; to_chars writes no fill, grouping or plus sign.
+    return std::to_chars(first, first + MAX_NUMBER_TEXT, static_cast<int>(value)).ptr;
+}
 char* put_real(char* first, float value);
 
 // The same texts as strings.

@@ -1,29 +1,78 @@
 // Where the report's text goes and when it leaves the process.
 //
-// The write operations append to one pending buffer. On a terminal the
-// buffer is handed over after every write, so each text appears the moment
-// it is written; into a pipe or a file it is handed over in large blocks,
-// so the whole report costs one or two system calls. Tests and benchmarks
+// The write operations append to one pending block. On a terminal the
+// block is handed over after every write, so each text appears the moment
+// it is written; into a pipe or a file it is handed over when full and at
+// the end, so the whole report costs one system call. Tests and benchmarks
 // keep the text in memory instead.
+//
+// The report is thousands of writes of a few bytes each, so appending is
+// inline: a bounds check and a copy into the block, no call.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 // Sends all further text to `stream`, after every write when
-// `flush_every_write` is set, otherwise in large blocks.
+// `flush_every_write` is set, otherwise in blocks.
 void send_output_to(std::FILE* stream, bool flush_every_write);
 
-// Keeps all further text in memory until take_output_from_memory().
+// Keeps all further text in memory until take_output_from_memory(). This is
+// where text goes until send_output_to() is called.
 void keep_output_in_memory();
 
 // Returns the text kept in memory so far and forgets it.
 std::string take_output_from_memory();
 
-// Appends text to the pending buffer; the write operations' only exit.
-void append_output(std::string_view text);
-
 // Hands over what is pending and checks that everything written so far has
 // reached the stream. Returns 0, or the errno of the first failed write.
 int finish_output();
+
+// --- The write path: used by the write operations only ------------------------
+
+// Size of the pending block; the whole report (about 16 KiB) fits in one.
+inline constexpr std::size_t OUTPUT_BLOCK_SIZE = std::size_t{64} * 1024;
+
+inline std::array<char, OUTPUT_BLOCK_SIZE> output_block;  // text written but not yet handed over
+inline std::size_t output_block_used = 0;                  // bytes at the front of output_block in use
+inline bool output_each_write = false;                     // hand over after every write (a terminal)
+
+// Hands the block's text to the stream, or to memory, and empties it.
+void hand_over_output_block();
+
+// Appends text longer than the free part of the block.
+void append_large_output(std::string_view text);
+
+// Appends text to the pending block.
+inline void append_output(std::string_view text) {
+    if (text.size() > OUTPUT_BLOCK_SIZE - output_block_used) {
+        append_large_output(text);
+        return;
+    }
+    std::memcpy(output_block.data() + output_block_used, text.data(), text.size());
+    output_block_used += text.size();
+    if (output_each_write) {
+        hand_over_output_block();
+    }
+}
+
+// Room for `size` bytes at the end of the block, for text formatted in
+// place (size must be far below OUTPUT_BLOCK_SIZE). Follow with
+// commit_output(end), where `end` is one past the last byte formatted.
+inline char* reserve_output(std::size_t size) {
+    if (size > OUTPUT_BLOCK_SIZE - output_block_used) {
+        hand_over_output_block();
+    }
+    return output_block.data() + output_block_used;
+}
+
+inline void commit_output(const char* end) {
+    output_block_used = static_cast<std::size_t>(end - output_block.data());
+    if (output_each_write) {
+        hand_over_output_block();
+    }
+}

@@ -1,20 +1,32 @@
 // The four operations through which every character of the report passes.
+// Inline, so that a customer row costs no calls beyond its formatting.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "report/number_format.h"
+#include "report/output_stream.h"
+
 // Writes the characters exactly as they stand; an empty text writes nothing.
-void write_text(std::string_view text);
+inline void write_text(std::string_view text) {
+    append_output(text);
+}
 
 // Writes an integer in plain decimal.
-void write_integer(std::int16_t value);
+inline void write_integer(std::int16_t value) {
+    commit_output(put_integer(reserve_output(MAX_NUMBER_TEXT), value));
+}
 
 // Writes a real as "%g" would with six significant digits; never "-0".
-void write_real(float value);
+inline void write_real(float value) {
+    commit_output(put_real(reserve_output(MAX_NUMBER_TEXT), value));
+}
 
 // Ends the current line with a bare line feed.
-void write_line_feed();
+inline void write_line_feed() {
+    append_output("\n");
+}
 
 // One report line: a label, its value directly after it, a line feed.
 void write_labelled_integer(std::string_view label, std::int16_t value);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fresh_run.h"
+#include "support/read_file.h"
 #include "support/report_text.h"
 
 namespace {

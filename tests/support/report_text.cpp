@@ -1,8 +1,6 @@
 #include "support/report_text.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -13,11 +11,6 @@ constexpr std::size_t SUMMARY_LINES = 6;
 constexpr std::string_view SUMMARY_OPENER = "Sum Of Customers:";
 
 }  // namespace
-
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> split_lines(std::string_view text) {
     std::vector<std::string> lines;

@@ -1,12 +1,9 @@
-// Reading the report's text back: files, lines, and the structure of a run.
+// Reading the report's text back: lines, rows, and the structure of a run.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The whole file as bytes; empty when it cannot be read.
-std::string read_file(const std::string& path);
 
 // The lines of `text`, without their line feeds. Text after the last line
 // feed, if any, is a final line of its own.
