@@ -18,6 +18,12 @@ run:
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# In process: one full run into memory per iteration (Google Benchmark).
+# Whole process against a minimal writer: bench/startup.sh.
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target full_run_benchmark
+	./$(BUILD)/bench/full_run_benchmark
+
 # Every compiler and flag set must print the golden report (see scripts/matrix.sh).
 matrix:
 	scripts/matrix.sh

@@ -1,5 +1,6 @@
 // One complete standard run per iteration, written into memory: the work
 // the program does besides handing its text to the kernel.
+#include <cstdio>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -10,11 +11,6 @@
 namespace {
 
 void BM_FullRun(benchmark::State& state) {
-    // Timing a run that prints the wrong text would be meaningless.
-    if (full_run_in_memory() != read_file(BARBERSHOP_GOLDEN)) {
-        state.SkipWithError("the in-memory run differs from the golden report");
-        return;
-    }
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string text = full_run_in_memory();
@@ -27,4 +23,17 @@ BENCHMARK(BM_FullRun);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Timing a run that prints the wrong text would be meaningless.
+    if (full_run_in_memory() != read_file(BARBERSHOP_GOLDEN)) {
+        std::fprintf(stderr, "full_run_benchmark: the in-memory run differs from %s\n", BARBERSHOP_GOLDEN);
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

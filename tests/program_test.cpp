@@ -1,10 +1,12 @@
 // The built program, run as a user runs it.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,29 @@ TEST(Program, IgnoresArgumentsEnvironmentAndInput) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     EXPECT_TRUE(same_as_golden(outcome.out));
+}
+
+TEST(Program, OnATerminalEveryWriteIsSentAtOnce) {
+    if (std::system("command -v script >/dev/null && command -v strace >/dev/null") != 0) {
+        GTEST_SKIP() << "needs script(1) and strace";
+    }
+    const fs::path dir = fs::path(testing::TempDir()) / "barbershop_terminal";
+    fs::create_directories(dir);
+    const std::string trace = (dir / "trace").string();
+    // script(1) gives the program a pseudo-terminal as standard output.
+    // LeakSanitizer cannot run under strace, so sanitizer builds skip it here.
+    std::ostringstream command;
+    command << "ASAN_OPTIONS=detect_leaks=0 script -qec \"strace -o " << quoted(trace) << " -e trace=write " << quoted(BARBERSHOP_PROGRAM)
+            << "\" /dev/null >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str();
+    const std::vector<std::string> calls = split_lines(read_file(trace));
+    const auto writes = std::count_if(calls.begin(), calls.end(),
+                                      [](const std::string& call) { return call.starts_with("write(1,"); });
+    fs::remove_all(dir);
+    // One write(2) per write operation: 219 rows of 19 writes (nine cells,
+    // nine separators, a line feed), 20 summaries of 17, and 35 for the
+    // interval reports.
+    EXPECT_EQ(writes, 219 * 19 + 20 * 17 + 35);
 }
 
 struct ExitCase {

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Whole-process cost of barbershop, next to a minimal static C program that
+# writes the same bytes with one write(2) (bench/baseline_writer.c):
+#   - median wall time, program / baseline   (hyperfine -N)
+#   - instructions executed by the process   (valgrind --tool=callgrind)
+#   - write(2) calls into a pipe and a file  (strace)
+# With --check, exits 1 unless instructions <= 250000 and writes <= 2; the
+# wall-time ratio is only reported, since a busy machine can move it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+check=false
+[[ "${1:-}" == "--check" ]] && check=true
+build=build
+max_instructions=250000
+max_writes=2
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j 2 --target barbershop baseline_writer >/dev/null
+program=$build/barbershop
+baseline=$build/bench/baseline_writer
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmp -s <("$baseline") tests/golden/full_run.txt || { echo "baseline does not write the golden report"; exit 1; }
+cmp -s <("$program") tests/golden/full_run.txt || { echo "barbershop does not write the golden report"; exit 1; }
+
+# Wall time: both in one hyperfine run, output to /dev/null, no shell.
+hyperfine -N --warmup 100 --runs 2000 --style none --export-csv "$work/times.csv" \
+  "$baseline" "$program" >/dev/null 2>"$work/hyperfine.log" || { cat "$work/hyperfine.log"; exit 1; }
+median() { awk -F, -v cmd="$1" '$1 == cmd { print $4 }' "$work/times.csv"; }
+baseline_median=$(median "$baseline")
+program_median=$(median "$program")
+ratio=$(awk -v p="$program_median" -v b="$baseline_median" 'BEGIN { printf "%.3f", p / b }')
+
+# Instructions of the whole process, start-up included.
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
+    awk '/Collected :/ { print $NF }'
+}
+program_instructions=$(instructions "$program")
+baseline_instructions=$(instructions "$baseline")
+
+# write(2) calls into a pipe and into a file.
+strace -f -e trace=write -o "$work/pipe.trace" "$program" | cat >/dev/null
+strace -f -e trace=write -o "$work/file.trace" "$program" >"$work/report.txt"
+pipe_writes=$(grep -c 'write(' "$work/pipe.trace")
+file_writes=$(grep -c 'write(' "$work/file.trace")
+
+printf 'median wall time   barbershop %.1f us, baseline %.1f us, ratio %s (target <= 1.15)\n' \
+  "$(awk -v s="$program_median" 'BEGIN { print s * 1e6 }')" \
+  "$(awk -v s="$baseline_median" 'BEGIN { print s * 1e6 }')" "$ratio"
+printf 'instructions       barbershop %s, baseline %s (target <= %s)\n' \
+  "$program_instructions" "$baseline_instructions" "$max_instructions"
+printf 'write(2) calls     into a pipe %s, into a file %s (target <= %s)\n' \
+  "$pipe_writes" "$file_writes" "$max_writes"
+
+if $check; then
+  if ((program_instructions > max_instructions || pipe_writes > max_writes || file_writes > max_writes)); then
+    echo "startup: over target"
+    exit 1
+  fi
+  echo "startup: within target"
+fi
