@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process cost of barbershop, next to a minimal static C program that
 # writes the same bytes with one write(2) (bench/baseline_writer.c):
-#   - median wall time, program / baseline   (hyperfine -N)
+#   - median wall time, program / baseline   (hyperfine -N, middle of 7 rounds)
 #   - instructions executed by the process   (valgrind --tool=callgrind)
 #   - write(2) calls into a pipe and a file  (strace)
 # With --check, exits 1 unless instructions <= 250000 and writes <= 2; the
@@ -25,13 +25,20 @@ trap 'rm -rf "$work"' EXIT
 cmp -s <("$baseline") tests/golden/full_run.txt || { echo "baseline does not write the golden report"; exit 1; }
 cmp -s <("$program") tests/golden/full_run.txt || { echo "barbershop does not write the golden report"; exit 1; }
 
-# Wall time: both in one hyperfine run, output to /dev/null, no shell.
-hyperfine -N --warmup 100 --runs 2000 --style none --export-csv "$work/times.csv" \
-  "$baseline" "$program" >/dev/null 2>"$work/hyperfine.log" || { cat "$work/hyperfine.log"; exit 1; }
-median() { awk -F, -v cmd="$1" '$1 == cmd { print $4 }' "$work/times.csv"; }
-baseline_median=$(median "$baseline")
-program_median=$(median "$program")
-ratio=$(awk -v p="$program_median" -v b="$baseline_median" 'BEGIN { printf "%.3f", p / b }')
+# Wall time: both side by side in each hyperfine run, output to /dev/null,
+# no shell. hyperfine times one command after the other, so a machine that
+# drifts during a run favours one of them; several short rounds, taking
+# the middle round, keep that drift out of the figures.
+rounds=7
+for ((round = 1; round <= rounds; round++)); do
+  hyperfine -N --warmup 50 --runs 300 --style none --export-csv "$work/round.csv" \
+    "$baseline" "$program" >/dev/null 2>"$work/hyperfine.log" || { cat "$work/hyperfine.log"; exit 1; }
+  awk -F, -v b="$baseline" -v p="$program" '
+    $1 == b { base = $4 } $1 == p { prog = $4 }
+    END { printf "%.6f %.9f %.9f\n", prog / base, prog, base }' "$work/round.csv" >>"$work/rounds.txt"
+done
+read -r ratio program_median baseline_median < <(sort -n "$work/rounds.txt" | sed -n "$(((rounds + 1) / 2))p")
+ratio=$(printf '%.3f' "$ratio")
 
 # Instructions of the whole process, start-up included.
 instructions() {
