@@ -1,6 +1,7 @@
 #include "report/summary.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "report/write_operations.h"
 #include "sim/model_state.h"
@@ -10,7 +11,7 @@ namespace {
 // The idle line shows the mean idle time divided by this, not multiplied.
 constexpr float IDLE_DIVISOR = 100.0F;
 // Closes every summary block.
-constexpr const char* CLOSING_LINE = "----------------final result for each variable------------------------";
+constexpr std::string_view CLOSING_LINE = "----------------final result for each variable------------------------";
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "sim/customer_step.h"
 
+#include <string_view>
+
 #include "report/summary.h"
 #include "report/write_operations.h"
 #include "sim/generator.h"
@@ -7,19 +9,19 @@
 
 namespace {
 
-constexpr std::int16_t SHORT_CLASS = 0;       // `rund` before a short-class customer
-constexpr std::int16_t LONG_CLASS = 1;        // `rund` before a long-class customer
-constexpr std::int16_t SHORT_GAP_SPAN = 20;   // short-class gap: 25..44 minutes
-constexpr std::int16_t SHORT_GAP_MIN = 25;
-constexpr std::int16_t LONG_GAP_SPAN = 40;    // long-class gap: 40..79 minutes
-constexpr std::int16_t LONG_GAP_MIN = 40;
-constexpr std::int16_t SERVICE_SPAN = 12;     // short-class service: 12..23 minutes
-constexpr std::int16_t SHORT_SERVICE_MIN = 12;
-constexpr std::int16_t EXTRA_SERVICE_SPAN = 4;  // long class adds a second draw: 20..34 minutes
-constexpr std::int16_t LONG_SERVICE_MIN = 20;
-constexpr std::int16_t NO_WAIT_MARK = 1;      // StopInQueue of a customer who did not wait
-constexpr int ROW_CELLS = 9;                  // cells written per row; the tenth is unused
-constexpr const char* CELL_SEPARATOR = "    ";  // after every cell, the last one included
+constexpr std::int16_t SHORT_CLASS = 0;           // `rund` before a short-class customer
+constexpr std::int16_t LONG_CLASS = 1;            // `rund` before a long-class customer
+constexpr std::int16_t SHORT_GAP_MIN = 25;        // short-class gap: 25..44 minutes,
+constexpr std::int16_t SHORT_GAP_SPAN = 20;       //   one of 20 values
+constexpr std::int16_t LONG_GAP_MIN = 40;         // long-class gap: 40..79 minutes,
+constexpr std::int16_t LONG_GAP_SPAN = 40;        //   one of 40 values
+constexpr std::int16_t SHORT_SERVICE_MIN = 12;    // short-class service: 12..23 minutes,
+constexpr std::int16_t SERVICE_SPAN = 12;         //   one of 12 values
+constexpr std::int16_t LONG_SERVICE_MIN = 20;     // long-class service: 20..34 minutes, the sum of
+constexpr std::int16_t EXTRA_SERVICE_SPAN = 4;    //   a draw of 12 values and one of 4
+constexpr std::int16_t NO_WAIT_MARK = 1;          // StopInQueue of a customer who did not wait
+constexpr int ROW_CELLS = 9;                      // cells written per row; the tenth is unused
+constexpr std::string_view CELL_SEPARATOR = "    ";  // after every cell, the last one included
 
 // Brings a draw into offset..offset+span-1.
 std::int16_t draw_in_range(std::int16_t span, std::int16_t offset) {
