@@ -51,8 +51,8 @@ void write_bounds(float lower, float upper) {
 
 void Qeue_Lentgh() {
     // The centre is a whole-number quotient: every maximum from 0 to 9 gives 0.
-    const auto whole_tenths = static_cast<std::int16_t>(Max_Qeue_Lentgh / QUEUE_CENTRE_DIVISOR);
-    Avg_Max_Qeue_Lentgh = whole_tenths;
+    const auto whole_tens = static_cast<std::int16_t>(Max_Qeue_Lentgh / QUEUE_CENTRE_DIVISOR);
+    Avg_Max_Qeue_Lentgh = whole_tens;
     S_Max_Qeue_Lentgh = spread_value(Max_Qeue_Lentgh, Avg_Max_Qeue_Lentgh);
     const double h = (S_Max_Qeue_Lentgh / root_ten()) * static_cast<double>(t);
     store_bounds(Avg_Max_Qeue_Lentgh, h);

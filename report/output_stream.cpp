@@ -21,6 +21,7 @@ void hand_over(const char* text, std::size_t size) {
         return;
     }
     // The stream is unbuffered, so this is one write(2) for the whole text.
+    errno = 0;
     if (std::fwrite(text, 1, size, destination) != size && first_write_error == 0) {
         first_write_error = errno != 0 ? errno : EIO;
     }
@@ -70,6 +71,7 @@ std::string take_output_from_memory() {
 int finish_output() {
     hand_over_output_block();
     if (destination != nullptr) {
+        errno = 0;
         if (std::fflush(destination) != 0 && first_write_error == 0) {
             first_write_error = errno != 0 ? errno : EIO;
         }
