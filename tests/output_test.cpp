@@ -18,7 +18,8 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// What has reached the file so far, read through a second handle.
+// What has reached the file so far. The stream is unbuffered, so this is
+// exactly the text the output block has handed over.
 std::string bytes_in(std::FILE* file) {
     std::fflush(file);
     std::rewind(file);
