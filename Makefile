@@ -1,13 +1,17 @@
-# Thin wrapper around CMake. `make run` shows the report, `make test` checks it.
+# Thin wrapper around CMake. `make run` builds the program alone and shows
+# the report; `make test` builds everything and runs the tests.
 
 BUILD := build
 JOBS := 2
+# A fresh build folder starts without tests, so that `make run` needs no
+# test framework; `make test` turns them on and they stay on.
+FIRST_CONFIGURE := $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 
-.PHONY: build run test bench matrix lint clean
+.PHONY: build run test bench matrix lint cross clean
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(FIRST_CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target barbershop
 
 # The build's own chatter goes to a log, so that the report is what you see.
 run:
@@ -15,7 +19,9 @@ run:
 	@$(MAKE) --no-print-directory build > $(BUILD)/make-run.log 2>&1 || { cat $(BUILD)/make-run.log; exit 1; }
 	@./$(BUILD)/barbershop
 
-test: build
+test:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # In process: one full run into memory per iteration (Google Benchmark).
@@ -31,6 +37,10 @@ matrix:
 # clang-tidy and cppcheck, both clean.
 lint:
 	scripts/lint.sh
+
+# Other architectures and systems must print the golden report too (see scripts/cross.sh).
+cross:
+	scripts/cross.sh
 
 clean:
 	rm -rf $(BUILD) build-*

@@ -4,8 +4,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/model_state.h"
+#include "report/idle_share.h"
 #include "report/write_operations.h"
-#include "sim/model_state.h"
+
+// Every stored value is a float; the arithmetic between two stores is done
+// in double. The conversions are spelled out (widen() on the way in,
+// static_cast<float> on the way out) so that each rounding to float can be
+// seen where it happens.
+//
+// The spread term is (S / sqrt 10) * t in the first two reports and
+// (t * S) / sqrt 10 in the other two. The two orders can differ in the
+// last bit of a double, which can move a float bound by one step, so each
+// report keeps the order the model defines for it.
 
 namespace {
 
@@ -17,24 +28,27 @@ constexpr float ROOT_ARGUMENT = 10.0F;
 // Integer divisor of the run's maximum queue length for that report's
 // centre: again 10, not 20.
 constexpr std::int16_t QUEUE_CENTRE_DIVISOR = 10;
-// The idle-share bounds are written divided by this.
-constexpr float IDLE_DIVISOR = 100.0F;
+
+// A stored float, at working precision (exact).
+constexpr double widen(float value) {
+    return static_cast<double>(value);
+}
 
 // sqrt(10), at working precision; both bounds of a report use the same one.
 double root_ten() {
-    return std::sqrt(static_cast<double>(ROOT_ARGUMENT));
+    return std::sqrt(widen(ROOT_ARGUMENT));
 }
 
 // (value - centre)^2 / 19, the square formed as a product, stored as float.
-float spread_value(double value, float centre) {
-    const double difference = value - static_cast<double>(centre);
-    return static_cast<float>(difference * difference / static_cast<double>(SPREAD_DIVISOR));
+float spread_value(float value, float centre) {
+    const double difference = widen(value) - widen(centre);
+    return static_cast<float>(difference * difference / widen(SPREAD_DIVISOR));
 }
 
 // Stores centre - h and h + centre as the two bounds.
 void store_bounds(float centre, double h) {
-    Final_Result1 = static_cast<float>(static_cast<double>(centre) - h);
-    Final_Result2 = static_cast<float>(h + static_cast<double>(centre));
+    Final_Result1 = static_cast<float>(widen(centre) - h);
+    Final_Result2 = static_cast<float>(h + widen(centre));
 }
 
 void write_header(std::string_view header) {
@@ -52,9 +66,9 @@ void write_bounds(float lower, float upper) {
 void Qeue_Lentgh() {
     // The centre is a whole-number quotient: every maximum from 0 to 9 gives 0.
     const auto whole_tens = static_cast<std::int16_t>(Max_Qeue_Lentgh / QUEUE_CENTRE_DIVISOR);
-    Avg_Max_Qeue_Lentgh = whole_tens;
-    S_Max_Qeue_Lentgh = spread_value(Max_Qeue_Lentgh, Avg_Max_Qeue_Lentgh);
-    const double h = (S_Max_Qeue_Lentgh / root_ten()) * static_cast<double>(t);
+    Avg_Max_Qeue_Lentgh = static_cast<float>(whole_tens);
+    S_Max_Qeue_Lentgh = spread_value(static_cast<float>(Max_Qeue_Lentgh), Avg_Max_Qeue_Lentgh);
+    const double h = (widen(S_Max_Qeue_Lentgh) / root_ten()) * widen(t);
     store_bounds(Avg_Max_Qeue_Lentgh, h);
 
     write_header("--------Hade Aksare Toule Saf---------------");
@@ -66,16 +80,16 @@ void AverageDelay() {
     // This report writes its header before it computes.
     write_header("--------Motevasete Zamane Entezare Moshtarian Dar Saf---------------");
     S_AverageDelay = spread_value(TimeStopInQueue, AvrageStopInQueue);
-    const double h = (S_AverageDelay / root_ten()) * static_cast<double>(t);
+    const double h = (widen(S_AverageDelay) / root_ten()) * widen(t);
     store_bounds(AvrageStopInQueue, h);
     write_bounds(Final_Result1, Final_Result2);
 }
 
 void ATimeWaitingCostumerInQeue() {
     const double N = customerid - 1;  // the last day's customer count
-    AQ = static_cast<float>(SumStopInQueue / N);
+    AQ = static_cast<float>(widen(SumStopInQueue) / N);
     S_ATimeWaitingCostumerInQeue = spread_value(SumStopInQueue, AQ);
-    const double h = (static_cast<double>(t) * S_ATimeWaitingCostumerInQeue) / root_ten();
+    const double h = (widen(t) * widen(S_ATimeWaitingCostumerInQeue)) / root_ten();
     store_bounds(AQ, h);
 
     write_header("--------Motevasete Zamanie Tedade Moshtarian Dar Saf---------------");
@@ -86,12 +100,10 @@ void AvIdleTime() {
     Avg_Total_IdleTime = AvrageIdleTime;
     // The last summary cleared idletime, so this is A * A / 19.
     S_Total_IdleTime = spread_value(idletime, Avg_Total_IdleTime);
-    const double h = (static_cast<double>(t) * S_Total_IdleTime) / root_ten();
+    const double h = (widen(t) * widen(S_Total_IdleTime)) / root_ten();
     store_bounds(Avg_Total_IdleTime, h);
 
     // The stored bounds stay unscaled; only the written values are shares.
-    const auto lower_share = static_cast<float>(Final_Result1 / static_cast<double>(IDLE_DIVISOR));
-    const auto upper_share = static_cast<float>(Final_Result2 / static_cast<double>(IDLE_DIVISOR));
     write_header("--------Darsade Bikarie Araieshgar---------------");
-    write_bounds(lower_share, upper_share);
+    write_bounds(idle_share(Final_Result1), idle_share(Final_Result2));
 }

@@ -3,34 +3,60 @@
 #include <cerrno>
 #include <utility>
 
+#include "report/system_output.h"
+
 namespace {
 
-// The stream that receives the text; none while it is kept in memory.
-std::FILE* destination = nullptr;
+// Descriptor that receives the text; NO_DESCRIPTOR while it is kept in memory.
+constexpr int NO_DESCRIPTOR = -1;
+int destination = NO_DESCRIPTOR;
 
-// Text that has left the block while no stream receives it.
+// Text that has left the block while no descriptor receives it.
 std::string kept;
 
-// errno of the first write that failed; 0 while all have succeeded.
-int first_write_error = 0;
+// errno of the first write or close that failed; 0 while all have succeeded.
+int first_error = 0;
 
-// Gives text to the stream, or keeps it when there is none.
-void hand_over(const char* text, std::size_t size) {
-    if (destination == nullptr) {
-        kept.append(text, size);
-        return;
-    }
-    // The stream is unbuffered, so this is one write(2) for the whole text.
-    errno = 0;
-    if (std::fwrite(text, 1, size, destination) != size && first_write_error == 0) {
-        first_write_error = errno != 0 ? errno : EIO;
+// Write calls made on the descriptor so far.
+std::size_t write_calls = 0;
+
+// Makes the descriptor take every byte of `text`, or records why it cannot.
+void write_fully(const char* text, std::size_t size) {
+    while (size > 0 && first_error == 0) {
+        errno = 0;
+        const std::ptrdiff_t taken = write_some(destination, text, size);
+        ++write_calls;
+        if (taken > 0) {
+            text += taken;
+            size -= static_cast<std::size_t>(taken);
+            continue;
+        }
+        // A write that takes nothing without an error would repeat forever.
+        const int error = taken < 0 && errno != 0 ? errno : EIO;
+        if (error == EINTR) {
+            continue;
+        }
+        if (is_would_block(error) && wait_until_writable(destination)) {
+            continue;
+        }
+        first_error = error;
     }
 }
 
-void start_over(std::FILE* stream, bool flush_every_write) {
-    destination = stream;
+// Gives text to the descriptor, or keeps it when there is none.
+void hand_over(const char* text, std::size_t size) {
+    if (destination == NO_DESCRIPTOR) {
+        kept.append(text, size);
+    } else {
+        write_fully(text, size);
+    }
+}
+
+void start_over(int descriptor, bool flush_every_write) {
+    destination = descriptor;
     output_each_write = flush_every_write;
-    first_write_error = 0;
+    first_error = 0;
+    write_calls = 0;
     output_block_used = 0;
     kept.clear();
 }
@@ -53,14 +79,19 @@ void append_large_output(std::string_view text) {
     }
 }
 
-void send_output_to(std::FILE* stream, bool flush_every_write) {
-    // Our own block decides when text leaves; stdio must not split it again.
-    std::setvbuf(stream, nullptr, _IONBF, 0);
-    start_over(stream, flush_every_write);
+void send_output_to_standard_output() {
+    use_binary_mode(STANDARD_OUTPUT);
+    // A person at a terminal sees each text as it is written; a pipe or a
+    // file gets the report in as few writes as its size needs.
+    send_output_to(STANDARD_OUTPUT, is_terminal(STANDARD_OUTPUT));
+}
+
+void send_output_to(int descriptor, bool flush_every_write) {
+    start_over(descriptor, flush_every_write);
 }
 
 void keep_output_in_memory() {
-    start_over(nullptr, false);
+    start_over(NO_DESCRIPTOR, false);
 }
 
 std::string take_output_from_memory() {
@@ -70,14 +101,17 @@ std::string take_output_from_memory() {
 
 int finish_output() {
     hand_over_output_block();
-    if (destination != nullptr) {
-        errno = 0;
-        if (std::fflush(destination) != 0 && first_write_error == 0) {
-            first_write_error = errno != 0 ? errno : EIO;
+    if (destination != NO_DESCRIPTOR) {
+        // Some file systems report a lost write only when the file is closed.
+        if (const int error = close_descriptor(destination); error != 0 && first_error == 0) {
+            first_error = error;
         }
-        if (std::ferror(destination) != 0 && first_write_error == 0) {
-            first_write_error = EIO;
-        }
+        destination = NO_DESCRIPTOR;
+        output_each_write = false;
     }
-    return first_write_error;
+    return std::exchange(first_error, 0);
+}
+
+std::size_t output_write_calls() {
+    return write_calls;
 }

@@ -6,20 +6,30 @@
 // the end, so the whole report costs one system call. Tests and benchmarks
 // keep the text in memory instead.
 //
+// Handing over means: every byte reaches the descriptor, or the first
+// failure is remembered and reported once by finish_output(). A short
+// write is continued, an interrupted one retried, and a non-blocking
+// descriptor whose buffer is full is waited for. After a failure the rest
+// of the text is dropped; nothing is retried forever.
+//
 // The report is thousands of writes of a few bytes each, so appending is
 // inline: a bounds check and a copy into the block, no call.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-// Sends all further text to `stream`, after every write when
-// `flush_every_write` is set, otherwise in blocks.
-void send_output_to(std::FILE* stream, bool flush_every_write);
+// Sends all further text to standard output: after every write when it is
+// a terminal, otherwise in blocks; bytes unchanged on every system.
+void send_output_to_standard_output();
+
+// Sends all further text to the open descriptor `descriptor`, after every
+// write when `flush_every_write` is set, otherwise in blocks.
+// finish_output() closes it.
+void send_output_to(int descriptor, bool flush_every_write);
 
 // Keeps all further text in memory until take_output_from_memory(). This is
 // where text goes until send_output_to() is called.
@@ -28,9 +38,15 @@ void keep_output_in_memory();
 // Returns the text kept in memory so far and forgets it.
 std::string take_output_from_memory();
 
-// Hands over what is pending and checks that everything written so far has
-// reached the stream. Returns 0, or the errno of the first failed write.
+// Hands over what is pending, closes the descriptor and checks that
+// everything written has reached it. Returns 0, or the errno of the first
+// failure (a write or the close). Text goes to memory afterwards;
+// output_write_calls() still tells how many write calls were made.
 int finish_output();
+
+// Write calls made on the descriptor since send_output_to(), failed and
+// retried ones included.
+std::size_t output_write_calls();
 
 // --- The write path: used by the write operations only ------------------------
 

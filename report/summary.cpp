@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/model_state.h"
+#include "report/idle_share.h"
 #include "report/write_operations.h"
-#include "sim/model_state.h"
 
 namespace {
 
-// The idle line shows the mean idle time divided by this, not multiplied.
-constexpr float IDLE_DIVISOR = 100.0F;
 // Closes every summary block.
 constexpr std::string_view CLOSING_LINE = "----------------final result for each variable------------------------";
 
@@ -27,13 +26,13 @@ void result() {
     write_labelled_real("MaxStopInQueue Is:", SumStopInQueue);
     write_labelled_real("AvrageTimeStopInQueue Is:", TimeStopInQueue);
 
-    AvrageStopInQueue = static_cast<float>(TimeStopInQueue / N);
+    AvrageStopInQueue = static_cast<float>(static_cast<double>(TimeStopInQueue) / N);
     write_labelled_real("AvrageStopInQueue Is:", AvrageStopInQueue);
 
     // The mean is kept unscaled for the idle-share report; only the
     // written copy is divided.
-    AvrageIdleTime = static_cast<float>(idletime / N);
-    write_labelled_real("AvrageIdleTime Is:", static_cast<float>(AvrageIdleTime / static_cast<double>(IDLE_DIVISOR)));
+    AvrageIdleTime = static_cast<float>(static_cast<double>(idletime) / N);
+    write_labelled_real("AvrageIdleTime Is:", idle_share(AvrageIdleTime));
 
     write_text(CLOSING_LINE);
     write_line_feed();

@@ -2,19 +2,17 @@
 
 #include <string_view>
 
+#include "model/model_state.h"
 #include "report/summary.h"
 #include "report/write_operations.h"
 #include "sim/generator.h"
-#include "sim/model_state.h"
 
 namespace {
 
 constexpr std::int16_t SHORT_CLASS = 0;           // `rund` before a short-class customer
 constexpr std::int16_t LONG_CLASS = 1;            // `rund` before a long-class customer
-constexpr std::int16_t SHORT_GAP_MIN = 25;        // short-class gap: 25..44 minutes,
-constexpr std::int16_t SHORT_GAP_SPAN = 20;       //   one of 20 values
-constexpr std::int16_t LONG_GAP_MIN = 40;         // long-class gap: 40..79 minutes,
-constexpr std::int16_t LONG_GAP_SPAN = 40;        //   one of 40 values
+constexpr std::int16_t SHORT_GAP_SPAN = 20;       // short-class gap: SHORT_GAP_MIN + 0..19 = 25..44 minutes
+constexpr std::int16_t LONG_GAP_SPAN = 40;        // long-class gap: LONG_GAP_MIN + 0..39 = 40..79 minutes
 constexpr std::int16_t SHORT_SERVICE_MIN = 12;    // short-class service: 12..23 minutes,
 constexpr std::int16_t SERVICE_SPAN = 12;         //   one of 12 values
 constexpr std::int16_t LONG_SERVICE_MIN = 20;     // long-class service: 20..34 minutes, the sum of

@@ -1,12 +1,11 @@
 #include "sim/run_driver.h"
 
+#include "model/model_state.h"
 #include "report/interval_reports.h"
 #include "sim/customer_step.h"
-#include "sim/model_state.h"
 
 namespace {
 
-constexpr std::int16_t DAY_MINUTES = 480;  // length of a working day (minutes)
 constexpr std::int16_t REPLICATIONS = 20;  // working days simulated per run
 constexpr float STUDENT_T = 2.093F;        // t factor of the interval reports
 

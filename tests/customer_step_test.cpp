@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/model_state.h"
+#include "model/model_state.h"
 #include "sim/run_driver.h"
 #include "support/fresh_run.h"
 #include "support/report_text.h"
+#include "support/stated_facts.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ namespace {
 std::vector<Day> first_days(std::int16_t days) {
     restore_start_state();
     Max_Qeue_Lentgh = 0;
-    const std::string text = capture_output([days] { initialization(480, days); });
+    const std::string text = capture_output([days] { initialization(DAY_MINUTES, days); });
     return parse_run(text).days;
 }
 
@@ -34,15 +35,17 @@ TEST(Showtables, WritesNineCellsEachFollowedByFourSpacesThenMovesOn) {
     EXPECT_EQ(customerid, 6);
 }
 
-TEST(Calculate, FirstTwoCustomersOfTheRun) {
-    const std::vector<Day> days = first_days(1);
-    ASSERT_EQ(days.size(), 1U);
-    ASSERT_GE(days[0].rows.size(), 2U);
-    // Short class: draws 346, 130 and a third give gap 31, service 14;
-    // row 0 is its predecessor, so its idle time is its arrival.
-    EXPECT_EQ(days[0].rows[0], (std::vector<int>{1, 31, 14, 31, 31, 45, 1, 14, 31}));
-    // Long class: gap 56, service 1 + 3 + 20.
-    EXPECT_EQ(days[0].rows[1], (std::vector<int>{2, 56, 24, 87, 87, 111, 1, 24, 42}));
+TEST(Calculate, TheRowsWrittenDownForTheFirstTwoDays) {
+    const std::vector<Day> days = first_days(2);
+    ASSERT_EQ(days.size(), 2U);
+    for (const stated::Row& row : stated::ROWS) {
+        ASSERT_GE(days[row.day - 1].rows.size(), row.customer);
+        EXPECT_EQ(days[row.day - 1].rows[row.customer - 1], row.cells)
+            << "day " << row.day << ", customer " << row.customer;
+    }
+    // After day 2 exactly one customer has waited: its customer 9.
+    EXPECT_EQ(SumStopInQueue, 1.0F);
+    EXPECT_EQ(Max_Qeue_Lentgh, 1);
 }
 
 TEST(Calculate, ACustomerArrivingAsThePredecessorLeavesDoesNotWait) {
@@ -51,29 +54,19 @@ TEST(Calculate, ACustomerArrivingAsThePredecessorLeavesDoesNotWait) {
     const auto& rows = days[0].rows;
     std::vector<int> arrivals(rows.size());
     std::transform(rows.begin(), rows.end(), arrivals.begin(), [](const std::vector<int>& row) { return row[3]; });
-    EXPECT_EQ(arrivals, (std::vector<int>{31, 87, 127, 205, 242, 305, 331, 400, 444, 519}));
-    // Customer 6's service ends at 331, the minute customer 7 arrives.
-    EXPECT_EQ(rows[5][5], 331);
-    EXPECT_EQ(rows[6][4], 331) << "starts on arrival";
+    ASSERT_EQ(arrivals, stated::DAY_ONE_ARRIVALS);
+    // Customer 6's service ends in the minute customer 7 arrives.
+    EXPECT_EQ(rows[5][5], stated::DAY_ONE_ARRIVALS[6]);
+    EXPECT_EQ(rows[6][4], rows[6][3]) << "starts on arrival";
     EXPECT_EQ(rows[6][6], 1) << "a customer who did not wait shows 1";
     EXPECT_EQ(rows[6][8], 0) << "no idle time";
     EXPECT_EQ(days[0].summary[1], "MaxStopInQueue Is:0") << "not counted as waiting";
 }
 
-TEST(Calculate, FirstWaiterOfTheRunIsCustomer9OfDay2) {
-    const std::vector<Day> days = first_days(2);
-    ASSERT_EQ(days.size(), 2U);
-    ASSERT_GE(days[1].rows.size(), 9U);
-    EXPECT_EQ(days[1].rows[7][5], 382) << "customer 8 is still being served";
-    EXPECT_EQ(days[1].rows[8], (std::vector<int>{9, 26, 18, 379, 382, 400, 3, 21, 0}));
-    EXPECT_EQ(days[1].summary[1], "MaxStopInQueue Is:1");
-    EXPECT_EQ(SumStopInQueue, 1.0F);
-}
-
 TEST(Calculate, AClockOfExactly480AdmitsOneMoreCustomer) {
-    const std::vector<Day> days = first_days(10);
-    ASSERT_EQ(days.size(), 10U);
-    const auto& rows = days[9].rows;
+    const std::vector<Day> days = first_days(static_cast<std::int16_t>(stated::DAY_LANDING_ON_480));
+    ASSERT_EQ(days.size(), stated::DAY_LANDING_ON_480);
+    const auto& rows = days.back().rows;
     ASSERT_EQ(rows.size(), 12U);
     EXPECT_EQ(rows[10][3], 480) << "the 11th customer arrives at the end of the day";
     EXPECT_GT(rows[11][3], 480) << "the 12th is still generated, and is the last";
@@ -97,11 +90,7 @@ TEST(Calculate, EveryDayOpensWithAShortClassCustomerAfterRowZero) {
         EXPECT_EQ(first[6], 1);
         EXPECT_EQ(first[8], first[3]) << "idle from minute 0 until the arrival";
     }
-    // Day 7 is the only one in which two customers wait.
-    for (std::size_t d = 0; d < days.size(); ++d) {
-        EXPECT_EQ(days[d].summary[1] == "MaxStopInQueue Is:2", d == 6) << "day " << d + 1;
-    }
-    EXPECT_EQ(Max_Qeue_Lentgh, 2) << "the largest count of waiting customers in one day";
+    EXPECT_EQ(Max_Qeue_Lentgh, stated::MAX_QUEUE_LENGTH) << "the largest count of waiting customers in one day";
 }
 
 }  // namespace

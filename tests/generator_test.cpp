@@ -1,5 +1,7 @@
 #include "sim/generator.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,17 +22,27 @@ TEST(Generator, StateWrapsModulo2To32AndTheTopBitIsMaskedOff) {
     EXPECT_EQ(generator_state, 0x80000001U);
 }
 
-TEST(Generator, DrawsStayInRangeAndOnlyDrawsMoveTheState) {
+TEST(Generator, DrawsCoverExactlyZeroTo32767) {
+    // Fifteen bits: a wider or narrower mask shows in the extremes.
     generator_state = 12345;
-    for (int i = 0; i < 100000; ++i) {
+    std::int16_t lowest = draw();
+    std::int16_t highest = lowest;
+    for (int i = 0; i < 200000; ++i) {
         const std::int16_t value = draw();
-        ASSERT_GE(value, 0) << "draw " << i;
-        ASSERT_LE(value, 32767) << "draw " << i;
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
     }
+    EXPECT_EQ(lowest, 0);
+    EXPECT_EQ(highest, 32767);
+}
+
+TEST(Generator, TheSameStateGivesTheSameDraw) {
     generator_state = 1;
     const std::int16_t first = draw();
+    const std::uint32_t after_first = generator_state;
     generator_state = 1;
-    EXPECT_EQ(draw(), first) << "the same state must give the same draw";
+    EXPECT_EQ(draw(), first);
+    EXPECT_EQ(generator_state, after_first);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "report/number_format.h"
-#include "sim/model_state.h"
+#include "model/model_state.h"
 #include "support/fresh_run.h"
 
 namespace {

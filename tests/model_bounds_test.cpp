@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/generator.h"
-#include "sim/model_state.h"
+#include "model/model_state.h"
 #include "sim/run_driver.h"
 #include "support/fresh_run.h"
 
@@ -39,6 +39,13 @@ void expect_untouched_cells_are_zero() {
     }
 }
 
+TEST(ModelBounds, TheLongestDayHasSixteenCustomersAndFitsTheTable) {
+    // Fifteen minimal gaps reach exactly 480 (7 x (25 + 40) + 25), so a
+    // 16th customer still comes; the 17th never does.
+    EXPECT_EQ(most_customers_in_a_day(), 16);
+    EXPECT_GE(TABLE_ROWS, most_customers_in_a_day() + 1) << "row 0 plus one row per customer";
+}
+
 TEST(ModelBounds, HoldFromManyGeneratorStartStates) {
     std::uint32_t seed = 1;
     for (int start = 0; start < START_STATES; ++start) {
@@ -48,7 +55,7 @@ TEST(ModelBounds, HoldFromManyGeneratorStartStates) {
         Max_Qeue_Lentgh = 0;
         for (int day = 0; day < DAYS_PER_START; ++day) {
             SCOPED_TRACE(testing::Message() << "start state " << seed << ", day " << day + 1);
-            capture_output([] { initialization(480, 1); });
+            capture_output([] { initialization(DAY_MINUTES, 1); });
             const int customers = customerid - 1;
             ASSERT_GE(customers, 8);
             ASSERT_LE(customers, 16);

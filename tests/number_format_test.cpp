@@ -51,6 +51,9 @@ TEST(FormatReal, WritesSixSignificantDigitsLikePercentG) {
         {0.336F, "0.336"},
         {13.0F / 11.0F, "1.18182"},
         {-0.057273F, "-0.057273"},
+        // The longest text a real can have in fixed form: 12 characters.
+        {-0.000711815F, "-0.000711815"},
+        {-1.23456e-05F, "-1.23456e-05"},
         {std::numeric_limits<float>::max(), "3.40282e+38"},
         {std::numeric_limits<float>::denorm_min(), "1.4013e-45"},
         {-std::numeric_limits<float>::denorm_min(), "-1.4013e-45"},

@@ -1,73 +1,87 @@
-// The write operations and where their text goes.
+// Where the report's text goes: a descriptor, write by write or in blocks;
+// every byte arrives, or the first failure is kept and reported once.
+#include "report/output_stream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "report/output_stream.h"
 #include "report/write_operations.h"
+#include "sim/run_driver.h"
 #include "support/fresh_run.h"
+#include "support/read_file.h"
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// What has reached the file so far. The stream is unbuffered, so this is
-// exactly the text the output block has handed over.
-std::string bytes_in(std::FILE* file) {
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        text.push_back(static_cast<char>(c));
+// A temporary file the output writes into through a descriptor of its own
+// (which finish_output() closes), while the test reads what has arrived.
+class TempFile {
+public:
+    TempFile() : file_(std::tmpfile()) {}
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    TempFile(TempFile&&) = delete;
+    TempFile& operator=(TempFile&&) = delete;
+    ~TempFile() {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
     }
-    std::fseek(file, 0, SEEK_END);
-    return text;
-}
 
-TEST(WriteOperations, WriteExactlyTheirTextsInCallOrder) {
-    const std::string text = capture_output([] {
-        write_text("Sum Of Customers:");
-        write_integer(-32768);
-        write_text("");
-        write_text("    ");
-        write_real(-0.0F);
-        write_line_feed();
-        write_labelled_real("Final_Result1:", -0.25F);
-        write_labelled_integer("Max_Qeue_Lentgh:", 2);
-    });
-    EXPECT_EQ(text, "Sum Of Customers:-32768    0\nFinal_Result1:-0.25\nMax_Qeue_Lentgh:2\n");
-}
+    [[nodiscard]] bool is_open() const { return file_ != nullptr; }
+    [[nodiscard]] int descriptor() const { return fileno(file_); }
+    // A new descriptor for the output to own.
+    [[nodiscard]] int writer() const { return dup(descriptor()); }
+
+    // Everything that has reached the file so far.
+    [[nodiscard]] std::string contents() const {
+        std::string text;
+        char chunk[4096];
+        for (off_t offset = 0;;) {
+            const ssize_t got = pread(descriptor(), chunk, sizeof chunk, offset);
+            if (got <= 0) {
+                return text;
+            }
+            text.append(chunk, static_cast<std::size_t>(got));
+            offset += got;
+        }
+    }
+
+private:
+    std::FILE* file_;
+};
 
 TEST(OutputStream, OnATerminalEveryWriteArrivesAtOnce) {
-    const File file(std::tmpfile());
-    ASSERT_NE(file, nullptr);
-    send_output_to(file.get(), /*flush_every_write=*/true);
+    const TempFile file;
+    ASSERT_TRUE(file.is_open());
+    send_output_to(file.writer(), /*flush_every_write=*/true);
     write_text("1    ");
-    EXPECT_EQ(bytes_in(file.get()), "1    ");
+    EXPECT_EQ(file.contents(), "1    ");
     write_integer(31);
-    EXPECT_EQ(bytes_in(file.get()), "1    31");
+    EXPECT_EQ(file.contents(), "1    31");
     EXPECT_EQ(finish_output(), 0);
-    keep_output_in_memory();
+    EXPECT_EQ(output_write_calls(), 2U);
 }
 
 TEST(OutputStream, IntoAFileTheTextWaitsForTheEndOrAFullBlock) {
-    const File file(std::tmpfile());
-    ASSERT_NE(file, nullptr);
-    send_output_to(file.get(), /*flush_every_write=*/false);
+    const TempFile file;
+    ASSERT_TRUE(file.is_open());
+    send_output_to(file.writer(), /*flush_every_write=*/false);
     write_text("held back");
-    EXPECT_EQ(bytes_in(file.get()), "");
+    EXPECT_EQ(file.contents(), "");
     EXPECT_EQ(finish_output(), 0);
-    EXPECT_EQ(bytes_in(file.get()), "held back");
+    EXPECT_EQ(file.contents(), "held back");
 
-    // A report far longer than one block still arrives whole and in order.
-    send_output_to(file.get(), /*flush_every_write=*/false);
+    // Text far longer than one block still arrives whole and in order.
+    send_output_to(file.writer(), /*flush_every_write=*/false);
     std::string expected = "held back";
     for (int i = 0; i < 20000; ++i) {
         write_integer(static_cast<std::int16_t>(i));
@@ -75,23 +89,118 @@ TEST(OutputStream, IntoAFileTheTextWaitsForTheEndOrAFullBlock) {
         expected += std::to_string(i) + "\n";
     }
     EXPECT_EQ(finish_output(), 0);
-    EXPECT_EQ(bytes_in(file.get()), expected);
-    keep_output_in_memory();
+    EXPECT_EQ(file.contents(), expected);
 }
 
-TEST(OutputStream, AFailedWriteIsReportedWithItsReason) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full here";
+// Runs the standard report with descriptor 1 bound to `target`, as the
+// program does, and returns finish_output()'s result.
+int standard_report_into(int target) {
+    const int saved = dup(STDOUT_FILENO);
+    std::fflush(stdout);
+    dup2(target, STDOUT_FILENO);
+    close(target);
+    restore_start_state();
+    send_output_to_standard_output();
+    simulate_and_report();
+    const int error = finish_output();  // closes descriptor 1
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    return error;
+}
+
+TEST(OutputStream, TheStandardReportLeavesAFileOrPipeInOneWriteCall) {
+    const std::string golden = read_file(BARBERSHOP_GOLDEN);
+    ASSERT_FALSE(golden.empty());
+    {
+        SCOPED_TRACE("a file");
+        const TempFile file;
+        ASSERT_TRUE(file.is_open());
+        EXPECT_EQ(standard_report_into(file.writer()), 0);
+        EXPECT_EQ(output_write_calls(), 1U);
+        EXPECT_TRUE(file.contents() == golden);
     }
-    for (const bool each_write : {false, true}) {
-        const File full(std::fopen("/dev/full", "w"));
-        ASSERT_NE(full, nullptr);
-        send_output_to(full.get(), each_write);
-        write_text("lost");
-        write_line_feed();
-        EXPECT_EQ(finish_output(), ENOSPC) << "flush_every_write " << each_write;
+    {
+        SCOPED_TRACE("a pipe");
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+#if defined(F_SETPIPE_SZ)
+        fcntl(ends[1], F_SETPIPE_SZ, 1 << 16);  // room for the whole report (Linux's default)
+#endif
+        EXPECT_EQ(standard_report_into(ends[1]), 0);
+        EXPECT_EQ(output_write_calls(), 1U);
+        std::string arrived;
+        char chunk[4096];
+        for (ssize_t got = 0; (got = read(ends[0], chunk, sizeof chunk)) > 0;) {
+            arrived.append(chunk, static_cast<std::size_t>(got));
+        }
+        close(ends[0]);
+        EXPECT_TRUE(arrived == golden);
     }
-    keep_output_in_memory();
+}
+
+TEST(OutputStream, AFullNonBlockingPipeIsWaitedForNotGivenUp) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+#if defined(F_SETPIPE_SZ)
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+#endif
+    fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+    // A reader that starts late and reads in small pieces.
+    std::string arrived;
+    std::thread reader([&arrived, in = ends[0]] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char chunk[700];
+        for (ssize_t got = 0; (got = read(in, chunk, sizeof chunk)) > 0;) {
+            arrived.append(chunk, static_cast<std::size_t>(got));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    send_output_to(ends[1], /*flush_every_write=*/false);
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        write_integer(static_cast<std::int16_t>(i));
+        write_text("    ");
+        expected += std::to_string(i) + "    ";
+    }
+    const int error = finish_output();  // closes the writing end: the reader sees the end
+    reader.join();
+    close(ends[0]);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(arrived.size(), expected.size());
+    EXPECT_TRUE(arrived == expected);
+    EXPECT_GT(output_write_calls(), 1U) << "the pipe should have been full at least once";
+}
+
+TEST(OutputStream, TheFirstFailureIsKeptAndNothingMoreIsTried) {
+    struct Case {
+        const char* name;
+        const char* device;  // nullptr: a descriptor that is not open
+        int error;
+    };
+    const Case cases[] = {
+        {"a full device", "/dev/full", ENOSPC},
+        {"a closed descriptor", nullptr, EBADF},
+    };
+    for (const Case& c : cases) {
+        for (const bool each_write : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (each_write ? ", write by write" : ", in blocks"));
+            if (c.device != nullptr && !std::filesystem::exists(c.device)) {
+                continue;
+            }
+            int target = c.device != nullptr ? open(c.device, O_WRONLY) : dup(STDERR_FILENO);
+            ASSERT_GE(target, 0);
+            if (c.device == nullptr) {
+                close(target);  // the number stays, the descriptor is gone
+            }
+            send_output_to(target, each_write);
+            write_text("lost");
+            write_line_feed();
+            write_integer(7);
+            EXPECT_EQ(finish_output(), c.error);
+            EXPECT_EQ(output_write_calls(), 1U) << "a broken descriptor is not written to again";
+            EXPECT_EQ(finish_output(), 0) << "reported once";
+        }
+    }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/model_state.h"
+#include "model/model_state.h"
 #include "support/fresh_run.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "report/output_stream.h"
 #include "sim/generator.h"
-#include "sim/model_state.h"
+#include "model/model_state.h"
 #include "sim/run_driver.h"
 
 // Puts back what a fresh process starts with that a run does not reset by

@@ -4,19 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include <unistd.h>
-
 #include "report/output_stream.h"
 #include "sim/run_driver.h"
 
-#if defined(__FAST_MATH__)
-#error "barbershop prints exact float results; build it without fast-math"
-#endif
-
 int main() {
-    // A person at a terminal sees each text as it is written; a pipe or a
-    // file gets the report in as few writes as its size needs.
-    send_output_to(stdout, isatty(STDOUT_FILENO) == 1);
+    send_output_to_standard_output();
     simulate_and_report();
     // Scripts judge a tool by its exit status: text that never arrived is
     // a failure, reported once, here.

@@ -11,12 +11,39 @@
 
 #include <cstdint>
 
-// --- Customer table ---------------------------------------------------------
+#include "model/float_rules.h"
 
-// Rows of the customer table: row 0 plus at most 16 customers, with room.
+// --- The working day and what it can hold -------------------------------------
+
+// Length of a working day: customers keep arriving while the clock is at
+// most this (minutes).
+inline constexpr std::int16_t DAY_MINUTES = 480;
+// Shortest gap before a short-class customer (the odd ones, from the first).
+inline constexpr std::int16_t SHORT_GAP_MIN = 25;
+// Shortest gap before a long-class customer (the even ones).
+inline constexpr std::int16_t LONG_GAP_MIN = 40;
+
+// The most customers one day can have: every gap at its minimum, the
+// classes alternating from the short one, and one more customer after the
+// clock has reached the end of the day (the test comes before each one).
+constexpr int most_customers_in_a_day() {
+    int customers = 0;
+    int clock = 0;
+    while (clock <= DAY_MINUTES) {
+        clock += customers % 2 == 0 ? SHORT_GAP_MIN : LONG_GAP_MIN;
+        ++customers;
+    }
+    return customers;
+}
+
+// Rows of the customer table: 20, which holds row 0 plus the longest day.
 inline constexpr int TABLE_ROWS = 20;
 // Cells per row: the nine columns named below plus one that is never used.
 inline constexpr int TABLE_COLUMNS = 10;
+
+static_assert(most_customers_in_a_day() + 1 <= TABLE_ROWS,
+              "a day this long can have more customers than the customer table has rows "
+              "(row 0 plus one row per customer): the run would write past its end");
 
 // One row per customer of the replication in progress, indexed by customer
 // id; row 0 stays all zero and is the predecessor of every first customer.

@@ -1,0 +1,14 @@
+// The barber's idle time per customer, written as a share.
+//
+// The day summary and the idle-share interval report both write idle
+// minutes per customer divided by 100: a division, not a multiplication,
+// so the text is that of the float nearest the quotient.
+#pragma once
+
+// Divisor that turns idle minutes per customer into the written share.
+inline constexpr float IDLE_DIVISOR = 100.0F;
+
+// The written share of `minutes`, rounded to float like every stored value.
+inline float idle_share(float minutes) {
+    return static_cast<float>(static_cast<double>(minutes) / static_cast<double>(IDLE_DIVISOR));
+}

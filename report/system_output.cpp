@@ -1,0 +1,90 @@
+#include "report/system_output.h"
+
+#include <cerrno>
+
+#if defined(_WIN32)
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <climits>
+
+void use_binary_mode(int descriptor) {
+    _setmode(descriptor, _O_BINARY);
+}
+
+bool is_terminal(int descriptor) {
+    // _isatty() is also true for the NUL device; only a console has a
+    // console mode.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+std::ptrdiff_t write_some(int descriptor, const char* text, std::size_t size) {
+    const auto chunk = static_cast<unsigned int>(size < INT_MAX ? size : INT_MAX);
+    return _write(descriptor, text, chunk);
+}
+
+bool is_would_block(int error) {
+    return error == EAGAIN;
+}
+
+bool wait_until_writable(int /*descriptor*/) {
+    // The C runtime's descriptors are always blocking: nothing to wait for.
+    return false;
+}
+
+int close_descriptor(int descriptor) {
+    return _close(descriptor) == 0 ? 0 : errno;
+}
+
+#else
+
+#include <poll.h>
+#include <unistd.h>
+
+void use_binary_mode(int /*descriptor*/) {
+    // POSIX descriptors never translate bytes.
+}
+
+bool is_terminal(int descriptor) {
+    return isatty(descriptor) == 1;
+}
+
+std::ptrdiff_t write_some(int descriptor, const char* text, std::size_t size) {
+    return write(descriptor, text, size);
+}
+
+bool is_would_block(int error) {
+    // EWOULDBLOCK is EAGAIN on Linux, but need not be elsewhere.
+    // NOLINTNEXTLINE(misc-redundant-expression)
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+bool wait_until_writable(int descriptor) {
+    pollfd target{descriptor, POLLOUT, 0};
+    for (;;) {
+        if (poll(&target, 1, -1) >= 0) {
+            // Writable, or broken (POLLERR, POLLHUP): the next write tells.
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+int close_descriptor(int descriptor) {
+    if (close(descriptor) == 0) {
+        return 0;
+    }
+    // After EINTR the descriptor is released all the same (Linux, the BSDs
+    // and macOS), and every byte was already handed to the system.
+    return errno == EINTR ? 0 : errno;
+}
+
+#endif
