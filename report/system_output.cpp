@@ -4,8 +4,12 @@
 
 #if defined(_WIN32)
 
+#if !defined(WIN32_LEAN_AND_MEAN)
 #define WIN32_LEAN_AND_MEAN
+#endif
+#if !defined(NOMINMAX)
 #define NOMINMAX
+#endif
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -61,7 +65,6 @@ std::ptrdiff_t write_some(int descriptor, const char* text, std::size_t size) {
 
 bool is_would_block(int error) {
     // EWOULDBLOCK is EAGAIN on Linux, but need not be elsewhere.
-    // NOLINTNEXTLINE(misc-redundant-expression)
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 

@@ -64,9 +64,10 @@ TEST(Calculate, ACustomerArrivingAsThePredecessorLeavesDoesNotWait) {
 }
 
 TEST(Calculate, AClockOfExactly480AdmitsOneMoreCustomer) {
-    const std::vector<Day> days = first_days(static_cast<std::int16_t>(stated::DAY_LANDING_ON_480));
-    ASSERT_EQ(days.size(), stated::DAY_LANDING_ON_480);
-    const auto& rows = days.back().rows;
+    constexpr std::size_t day = stated::DAY_LANDING_ON_480;
+    const std::vector<Day> days = first_days(static_cast<std::int16_t>(day));
+    ASSERT_EQ(days.size(), day);
+    const auto& rows = days[day - 1].rows;
     ASSERT_EQ(rows.size(), 12U);
     EXPECT_EQ(rows[10][3], 480) << "the 11th customer arrives at the end of the day";
     EXPECT_GT(rows[11][3], 480) << "the 12th is still generated, and is the last";

@@ -57,10 +57,9 @@ void expect_days(const RunText& run, std::string_view text) {
     ASSERT_GT(lines.size(), before);
     EXPECT_EQ(lines[before].size(), stated::FIRST_WAITER_LINE_LENGTH) << lines[before];
 
-    std::vector<int> arrivals;
-    for (const auto& cells : run.days[0].rows) {
-        arrivals.push_back(cells[3]);
-    }
+    std::vector<int> arrivals(run.days[0].rows.size());
+    std::transform(run.days[0].rows.begin(), run.days[0].rows.end(), arrivals.begin(),
+                   [](const std::vector<int>& cells) { return cells[3]; });
     EXPECT_EQ(arrivals, stated::DAY_ONE_ARRIVALS);
 
     const auto& landing = run.days[stated::DAY_LANDING_ON_480 - 1].rows;

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the program for other architectures, systems and C++ libraries,
+# runs each under emulation where needed, and compares its report byte for
+# byte with the golden file:
+#   aarch64 and s390x (big-endian)   cross g++, run under qemu-user
+#   i686 with x87 arithmetic         cross g++ -mfpmath=387, run natively
+#   Windows x86-64                   MinGW-w64 g++, run under wine
+#   clang++ with libc++              native
+#   a toolchain without static libraries (the program must link dynamically)
+# Each build starts from an empty folder and builds the program only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu g++-mingw-w64-x86-64
+          qemu-user-static wine64 clang libc++-14-dev libc++abi-14-dev)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]} > 0)); then
+  echo "installing: ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+golden=$PWD/tests/golden/full_run.txt
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# name | cmake arguments | compiler flags | runner (the program's path is appended)
+targets=(
+  "aarch64|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++||qemu-aarch64-static -L /usr/aarch64-linux-gnu"
+  "s390x|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=s390x -DCMAKE_CXX_COMPILER=s390x-linux-gnu-g++||qemu-s390x-static -L /usr/s390x-linux-gnu"
+  "i686-x87|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=i686 -DCMAKE_CXX_COMPILER=i686-linux-gnu-g++|-march=i686 -mfpmath=387|"
+  "windows-mingw|-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86_64 -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++||env WINEPREFIX=$work/wine WINEDEBUG=-all DISPLAY= /usr/lib/wine/wine64"
+  "clang-libc++|-DCMAKE_CXX_COMPILER=clang++|-stdlib=libc++|"
+  "no-static-libraries|-DCMAKE_CXX_COMPILER=$PWD/scripts/refuse-static-c++||"
+)
+
+for target in "${targets[@]}"; do
+  IFS='|' read -r name arguments flags runner <<<"$target"
+  dir=build-cross-$name
+  rm -rf "$dir"
+  # shellcheck disable=SC2086  # $arguments is a list of words
+  if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBARBERSHOP_WERROR=ON \
+         $arguments -DCMAKE_CXX_FLAGS="$flags" >"$dir.log" 2>&1 ||
+     ! cmake --build "$dir" -j 2 --target barbershop >>"$dir.log" 2>&1; then
+    echo "FAIL $name: build"; tail -30 "$dir.log"; failures=$((failures + 1)); continue
+  fi
+  program=$dir/barbershop
+  [[ -f "$program.exe" ]] && program=$program.exe
+  link=$(sed -n 's/^-- barbershop: linking the program \([a-z]*\).*$/\1/p' "$dir.log")
+  status=0
+  # shellcheck disable=SC2086  # $runner is a command and its arguments
+  $runner "$program" >"$work/out" 2>"$work/err" || status=$?
+  if ((status != 0)); then
+    echo "FAIL $name: exit status $status"; cat "$work/err"; failures=$((failures + 1))
+  elif ! cmp -s "$work/out" "$golden"; then
+    echo "FAIL $name: report differs from tests/golden/full_run.txt ($(wc -c <"$work/out") bytes)"
+    cmp "$golden" "$work/out" | head -3; failures=$((failures + 1))
+  else
+    echo "ok   $name, linked $link: $(wc -l <"$work/out") lines, $(wc -c <"$work/out") bytes, identical to tests/golden/full_run.txt"
+  fi
+  rm -f "$dir.log"
+done
+
+if ((failures > 0)); then
+  echo "cross: $failures failure(s)"
+  exit 1
+fi
+echo "cross: all ${#targets[@]} targets print the golden report"
