@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "model/float_rules.h"
+
 namespace {
 
 constexpr int SIGNIFICANT_DIGITS = 6;  // precision of every real in the report
