@@ -3,10 +3,13 @@
 #include "report/output_stream.h"
 
 #include <fcntl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -169,6 +172,73 @@ TEST(OutputStream, AFullNonBlockingPipeIsWaitedForNotGivenUp) {
     EXPECT_EQ(arrived.size(), expected.size());
     EXPECT_TRUE(arrived == expected);
     EXPECT_GT(output_write_calls(), 1U) << "the pipe should have been full at least once";
+}
+
+// Delivers SIGALRM every millisecond to the thread that made it, with a
+// handler that does not restart system calls, until destroyed.
+class Interruptions {
+public:
+    Interruptions() {
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;  // no SA_RESTART: a blocked write returns EINTR
+        sigaction(SIGALRM, &action, &previous_);
+        const itimerval every_millisecond{{0, 1000}, {0, 1000}};
+        setitimer(ITIMER_REAL, &every_millisecond, nullptr);
+    }
+    Interruptions(const Interruptions&) = delete;
+    Interruptions& operator=(const Interruptions&) = delete;
+    Interruptions(Interruptions&&) = delete;
+    Interruptions& operator=(Interruptions&&) = delete;
+    ~Interruptions() {
+        const itimerval stop{};
+        setitimer(ITIMER_REAL, &stop, nullptr);
+        sigaction(SIGALRM, &previous_, nullptr);
+    }
+
+private:
+    struct sigaction previous_ {};
+};
+
+TEST(OutputStream, AnInterruptedWriteIsRetried) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+#if defined(F_SETPIPE_SZ)
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+#endif
+    // The reader must not take the signals: it starts with SIGALRM blocked.
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+    std::string arrived;
+    std::thread reader([&arrived, in = ends[0]] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char chunk[700];
+        for (ssize_t got = 0; (got = read(in, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR);) {
+            arrived.append(chunk, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+    std::string expected;
+    int error = 0;
+    {
+        const Interruptions interruptions;
+        // Blocking writes into a full pipe, interrupted every millisecond.
+        send_output_to(ends[1], /*flush_every_write=*/false);
+        for (int i = 0; i < 5000; ++i) {
+            write_integer(static_cast<std::int16_t>(i));
+            write_line_feed();
+            expected += std::to_string(i) + "\n";
+        }
+        error = finish_output();
+    }
+    reader.join();
+    close(ends[0]);
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(arrived == expected) << arrived.size() << " of " << expected.size() << " bytes arrived";
 }
 
 TEST(OutputStream, TheFirstFailureIsKeptAndNothingMoreIsTried) {
