@@ -6,14 +6,16 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -141,36 +143,82 @@ TEST(OutputStream, TheStandardReportLeavesAFileOrPipeInOneWriteCall) {
     }
 }
 
-TEST(OutputStream, AFullNonBlockingPipeIsWaitedForNotGivenUp) {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-#if defined(F_SETPIPE_SZ)
-    fcntl(ends[1], F_SETPIPE_SZ, 4096);
-#endif
-    fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
-    // A reader that starts late and reads in small pieces.
-    std::string arrived;
-    std::thread reader([&arrived, in = ends[0]] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        char chunk[700];
-        for (ssize_t got = 0; (got = read(in, chunk, sizeof chunk)) > 0;) {
-            arrived.append(chunk, static_cast<std::size_t>(got));
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+// A pipe of one page whose reader starts late and reads in small pieces,
+// so that a writer finds it full again and again. The reader never takes
+// SIGALRM, which the interruption test aims at the writer.
+class SlowlyReadPipe {
+public:
+    explicit SlowlyReadPipe(bool non_blocking) {
+        if (pipe(ends_) != 0) {
+            ADD_FAILURE() << "pipe: " << std::strerror(errno);
+            return;
         }
-    });
-    send_output_to(ends[1], /*flush_every_write=*/false);
-    std::string expected;
-    for (int i = 0; i < 3000; ++i) {
-        write_integer(static_cast<std::int16_t>(i));
-        write_text("    ");
-        expected += std::to_string(i) + "    ";
+#if defined(F_SETPIPE_SZ)
+        fcntl(ends_[1], F_SETPIPE_SZ, 4096);
+#endif
+        if (non_blocking) {
+            fcntl(ends_[1], F_SETFL, fcntl(ends_[1], F_GETFL) | O_NONBLOCK);
+        }
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);  // the new thread inherits the mask
+        reader_ = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            char chunk[700];
+            for (ssize_t got = 0; (got = read(ends_[0], chunk, sizeof chunk)) > 0;) {
+                arrived_.append(chunk, static_cast<std::size_t>(got));
+                std::this_thread::sleep_for(std::chrono::microseconds(250));
+            }
+        });
+        pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
     }
-    const int error = finish_output();  // closes the writing end: the reader sees the end
-    reader.join();
-    close(ends[0]);
+    SlowlyReadPipe(const SlowlyReadPipe&) = delete;
+    SlowlyReadPipe& operator=(const SlowlyReadPipe&) = delete;
+    SlowlyReadPipe(SlowlyReadPipe&&) = delete;
+    SlowlyReadPipe& operator=(SlowlyReadPipe&&) = delete;
+    ~SlowlyReadPipe() {
+        if (reader_.joinable()) {
+            reader_.join();
+        }
+        close(ends_[0]);
+    }
+
+    // The writing end, for the output to own and close.
+    [[nodiscard]] int writer() const { return ends_[1]; }
+
+    // Everything read, once the writing end has been closed.
+    [[nodiscard]] const std::string& arrived() {
+        if (reader_.joinable()) {
+            reader_.join();
+        }
+        return arrived_;
+    }
+
+private:
+    int ends_[2] = {-1, -1};
+    std::thread reader_;
+    std::string arrived_;
+};
+
+// Writes numbered lines until the text is far larger than the pipe, then
+// finishes the output; returns the text written and finish_output()'s result.
+std::pair<std::string, int> write_many_lines() {
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        write_integer(static_cast<std::int16_t>(i));
+        write_line_feed();
+        expected += std::to_string(i) + "\n";
+    }
+    return {expected, finish_output()};  // closes the writing end: the reader sees the end
+}
+
+TEST(OutputStream, AFullNonBlockingPipeIsWaitedForNotGivenUp) {
+    SlowlyReadPipe pipe(/*non_blocking=*/true);
+    send_output_to(pipe.writer(), /*flush_every_write=*/false);
+    const auto [expected, error] = write_many_lines();
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(arrived.size(), expected.size());
-    EXPECT_TRUE(arrived == expected);
+    EXPECT_TRUE(pipe.arrived() == expected) << pipe.arrived().size() << " of " << expected.size() << " bytes arrived";
     EXPECT_GT(output_write_calls(), 1U) << "the pipe should have been full at least once";
 }
 
@@ -202,43 +250,17 @@ private:
 };
 
 TEST(OutputStream, AnInterruptedWriteIsRetried) {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-#if defined(F_SETPIPE_SZ)
-    fcntl(ends[1], F_SETPIPE_SZ, 4096);
-#endif
-    // The reader must not take the signals: it starts with SIGALRM blocked.
-    sigset_t alarm;
-    sigemptyset(&alarm);
-    sigaddset(&alarm, SIGALRM);
-    pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
-    std::string arrived;
-    std::thread reader([&arrived, in = ends[0]] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        char chunk[700];
-        for (ssize_t got = 0; (got = read(in, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR);) {
-            arrived.append(chunk, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-    });
-    pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
-    std::string expected;
+    SlowlyReadPipe pipe(/*non_blocking=*/false);
     int error = 0;
+    std::string expected;
     {
-        const Interruptions interruptions;
         // Blocking writes into a full pipe, interrupted every millisecond.
-        send_output_to(ends[1], /*flush_every_write=*/false);
-        for (int i = 0; i < 5000; ++i) {
-            write_integer(static_cast<std::int16_t>(i));
-            write_line_feed();
-            expected += std::to_string(i) + "\n";
-        }
-        error = finish_output();
+        const Interruptions interruptions;
+        send_output_to(pipe.writer(), /*flush_every_write=*/false);
+        std::tie(expected, error) = write_many_lines();
     }
-    reader.join();
-    close(ends[0]);
     EXPECT_EQ(error, 0);
-    EXPECT_TRUE(arrived == expected) << arrived.size() << " of " << expected.size() << " bytes arrived";
+    EXPECT_TRUE(pipe.arrived() == expected) << pipe.arrived().size() << " of " << expected.size() << " bytes arrived";
 }
 
 TEST(OutputStream, TheFirstFailureIsKeptAndNothingMoreIsTried) {
