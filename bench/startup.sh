@@ -15,8 +15,8 @@ build=build
 max_instructions=250000
 max_writes=2
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j 2 --target barbershop baseline_writer >/dev/null
+make --no-print-directory build >/dev/null
+cmake --build "$build" -j 2 --target baseline_writer >/dev/null
 program=$build/barbershop
 baseline=$build/bench/baseline_writer
 work=$(mktemp -d)

@@ -52,15 +52,6 @@ void hand_over(const char* text, std::size_t size) {
     }
 }
 
-void start_over(int descriptor, bool flush_every_write) {
-    destination = descriptor;
-    output_each_write = flush_every_write;
-    first_error = 0;
-    write_calls = 0;
-    output_block_used = 0;
-    kept.clear();
-}
-
 }  // namespace
 
 void hand_over_output_block() {
@@ -87,11 +78,16 @@ void send_output_to_standard_output() {
 }
 
 void send_output_to(int descriptor, bool flush_every_write) {
-    start_over(descriptor, flush_every_write);
+    destination = descriptor;
+    output_each_write = flush_every_write;
+    first_error = 0;
+    write_calls = 0;
+    output_block_used = 0;
+    kept.clear();
 }
 
 void keep_output_in_memory() {
-    start_over(NO_DESCRIPTOR, false);
+    send_output_to(NO_DESCRIPTOR, false);
 }
 
 std::string take_output_from_memory() {

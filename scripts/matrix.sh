@@ -58,10 +58,9 @@ done
 # own start-up there (see the suppressions) nor replace malloc, so the same
 # Release code also runs dynamically linked, where memcheck sees the heap.
 echo "== valgrind: Release build, static as shipped and dynamically linked"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
-cmake --build build -j 2 >/dev/null
+make --no-print-directory build >/dev/null
 cmake -S . -B build-release-dynamic -DCMAKE_BUILD_TYPE=Release -DBARBERSHOP_LINK=DYNAMIC -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-release-dynamic -j 2 >/dev/null
+cmake --build build-release-dynamic -j 2 --target barbershop >/dev/null
 check_run "valgrind-static" valgrind -q --error-exitcode=1 \
   --suppressions=scripts/valgrind-static-glibc.supp build/barbershop
 check_run "valgrind-dynamic" valgrind -q --error-exitcode=1 --leak-check=full \

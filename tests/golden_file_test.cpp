@@ -7,19 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "support/fresh_run.h"
-#include "support/read_file.h"
+#include "support/golden.h"
 #include "support/stated_facts.h"
 
 namespace {
 
-const std::string& golden() {
-    static const std::string text = read_file(BARBERSHOP_GOLDEN);
-    return text;
-}
-
 TEST(StandardRun, TheGoldenFileHoldsTheStatedFacts) {
-    ASSERT_FALSE(golden().empty()) << "cannot read " << BARBERSHOP_GOLDEN;
-    expect_stated_facts(golden());
+    ASSERT_FALSE(golden_report().empty()) << "cannot read " << BARBERSHOP_GOLDEN;
+    expect_stated_facts(golden_report());
 }
 
 TEST(StandardRun, ARunInMemoryHoldsTheStatedFacts) {
@@ -27,9 +22,9 @@ TEST(StandardRun, ARunInMemoryHoldsTheStatedFacts) {
 }
 
 TEST(StandardRun, ARunInMemoryMatchesTheGoldenFileByteForByte) {
-    ASSERT_FALSE(golden().empty());
-    EXPECT_TRUE(full_run_in_memory() == golden()) << "the in-memory run differs from " << BARBERSHOP_GOLDEN;
-    EXPECT_TRUE(full_run_in_memory() == golden()) << "a second run in the same process differs";
+    ASSERT_FALSE(golden_report().empty());
+    EXPECT_TRUE(same_as_golden(full_run_in_memory())) << "the in-memory run";
+    EXPECT_TRUE(same_as_golden(full_run_in_memory())) << "a second run in the same process";
 }
 
 }  // namespace

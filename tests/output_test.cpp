@@ -22,7 +22,7 @@
 #include "report/write_operations.h"
 #include "sim/run_driver.h"
 #include "support/fresh_run.h"
-#include "support/read_file.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -114,15 +114,14 @@ int standard_report_into(int target) {
 }
 
 TEST(OutputStream, TheStandardReportLeavesAFileOrPipeInOneWriteCall) {
-    const std::string golden = read_file(BARBERSHOP_GOLDEN);
-    ASSERT_FALSE(golden.empty());
+    ASSERT_FALSE(golden_report().empty());
     {
         SCOPED_TRACE("a file");
         const TempFile file;
         ASSERT_TRUE(file.is_open());
         EXPECT_EQ(standard_report_into(file.writer()), 0);
         EXPECT_EQ(output_write_calls(), 1U);
-        EXPECT_TRUE(file.contents() == golden);
+        EXPECT_TRUE(same_as_golden(file.contents()));
     }
     {
         SCOPED_TRACE("a pipe");
@@ -139,7 +138,7 @@ TEST(OutputStream, TheStandardReportLeavesAFileOrPipeInOneWriteCall) {
             arrived.append(chunk, static_cast<std::size_t>(got));
         }
         close(ends[0]);
-        EXPECT_TRUE(arrived == golden);
+        EXPECT_TRUE(same_as_golden(arrived));
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/golden.h"
 #include "support/program_run.h"
 #include "support/read_file.h"
 #include "support/report_text.h"
@@ -20,28 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string& golden() {
-    static const std::string text = read_file(BARBERSHOP_GOLDEN);
-    return text;
-}
-
-// On failure, shows where the text first differs from the golden file.
-testing::AssertionResult same_as_golden(const std::string& text) {
-    if (text == golden()) {
-        return testing::AssertionSuccess();
-    }
-    const auto lines = split_lines(text);
-    const auto expected = split_lines(golden());
-    std::size_t i = 0;
-    while (i < lines.size() && i < expected.size() && lines[i] == expected[i]) {
-        ++i;
-    }
-    return testing::AssertionFailure()
-           << "output differs from the golden file (" << text.size() << " bytes, expected " << golden().size()
-           << ") at line " << i + 1 << ":\n  got:      \"" << (i < lines.size() ? lines[i] : "<end>")
-           << "\"\n  expected: \"" << (i < expected.size() ? expected[i] : "<end>") << "\"";
-}
 
 std::string write_error(int error) {
     return std::string("barbershop: write error: ") + std::strerror(error) + "\n";
