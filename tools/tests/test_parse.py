@@ -1,0 +1,133 @@
+"""The parser on the golden report, on CR LF, and on reports from other
+generator start states; the figures the pictures are drawn from."""
+
+import unittest
+
+import support
+import report_maker
+
+tool = support.load_tool()
+
+
+class GoldenReport(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.report = tool.parse_report(support.golden_bytes())
+
+    def test_days_and_customers(self):
+        self.assertEqual(len(self.report.days), 20)
+        self.assertEqual(self.report.customers, 219)
+        self.assertEqual([d.customers for d in self.report.days],
+                         [10, 12, 10, 10, 11, 12, 11, 11, 11, 12,
+                          12, 11, 11, 11, 11, 11, 11, 10, 11, 10])
+
+    def test_summaries_as_printed(self):
+        cases = (  # day, customers, waiters, waiting total, its mean, idle / customer / 100
+            (1, 10, 0, 10, 1, 0.33),
+            (2, 12, 1, 14, 1.16667, 0.245833),
+            (20, 10, 0, 10, 1, 0.336),
+        )
+        for day, customers, waiters, total, mean, idle in cases:
+            with self.subTest(day=day):
+                s = self.report.days[day - 1].summary
+                self.assertEqual((s["customers"], s["waiters"], s["wait_total"], s["wait_mean"],
+                                  s["idle"]), (customers, waiters, total, mean, idle))
+
+    def test_rows(self):
+        first = self.report.days[0].rows[0]
+        self.assertEqual([getattr(first, c) for c in tool.COLUMNS],
+                         [1, 31, 14, 31, 31, 45, 1, 14, 31])
+        self.assertFalse(first.long_class)
+        self.assertTrue(self.report.days[0].rows[1].long_class)
+        waiter = self.report.days[1].rows[8]  # the run's first customer who waits
+        self.assertEqual([getattr(waiter, c) for c in tool.COLUMNS],
+                         [9, 26, 18, 379, 382, 400, 3, 21, 0])
+        self.assertEqual(waiter.line, 25)  # after day 1: 10 rows and 6 summary lines
+        self.assertEqual(self.report.days[6].waiters, 2)
+        self.assertEqual(max(d.waiters for d in self.report.days), 2)
+
+    def test_interval_reports(self):
+        self.assertEqual(self.report.intervals, {
+            "max_queue": 2,
+            "queue_length": (-0.13934, 0.13934),
+            "delay": (-1.82163, 3.82163),
+            "in_queue": (0.0, 0.0),
+            "idle": (-0.057273, 0.729273),
+        })
+
+    def test_cr_lf_gives_the_same_report(self):
+        crlf = tool.parse_report(support.golden_bytes().replace(b"\n", b"\r\n"))
+        self.assertEqual([[(r.arrival, r.start, r.end) for r in d.rows] for d in crlf.days],
+                         [[(r.arrival, r.start, r.end) for r in d.rows] for d in self.report.days])
+        self.assertEqual([d.summary for d in crlf.days], [d.summary for d in self.report.days])
+        self.assertEqual(crlf.intervals, self.report.intervals)
+
+
+class DayFigures(unittest.TestCase):
+    """What the days picture shows, worked out by hand from the golden report."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.days = tool.parse_report(support.golden_bytes()).days
+
+    def test_customers_mean_and_t_interval(self):
+        # 219 / 20; sum of squares 8.95, s = sqrt(8.95 / 19) = 0.686333,
+        # 2.093 * s / sqrt(20) = 0.32121
+        mean, half = tool.t_interval([d.customers for d in self.days])
+        self.assertAlmostEqual(mean, 10.95, places=9)
+        self.assertAlmostEqual(half, 0.32121, places=5)
+
+    def test_per_day_values(self):
+        day1, day2 = self.days[0], self.days[1]
+        self.assertEqual((day1.waiters, day2.waiters), (0, 1))
+        self.assertAlmostEqual(day2.mean_wait, 14 / 12)
+        # idle 31+42+16+56+7+51+0+52+21+54 = 330 minutes of the 542 to the last end
+        self.assertEqual((day1.idle_total, day1.last_end), (330, 542))
+        self.assertAlmostEqual(day1.idle_share, 0.608856, places=6)
+
+    def test_usage_profile(self):
+        # Ten days on which a customer is served 30-45 and a second, arriving
+        # at 40, waits 5 minutes and is served 45-60; ten days with a single
+        # customer served 0-15 (arriving at the opening, for the sake of it).
+        def day(rows):
+            d = tool.Day(1)
+            d.rows = [tool.Row(r, 0) for r in rows]
+            return d
+        busy_days = [day([(1, 30, 15, 30, 30, 45, 1, 15, 30), (2, 10, 15, 40, 45, 60, 5, 20, 0)])
+                     for _ in range(10)]
+        quiet_days = [day([(1, 0, 15, 0, 0, 15, 1, 15, 0)]) for _ in range(10)]
+        edges, busy, waiting = tool.usage_profile(busy_days + quiet_days, step=15)
+        self.assertEqual(edges, [0, 15, 30, 45, 60])
+        self.assertEqual(busy[0], [0, 0, 1, 1])
+        self.assertEqual(busy[19], [1, 0, 0, 0])
+        self.assertEqual(waiting[0], [0, 0, 5 / 15, 0])
+        self.assertEqual(waiting[19], [0, 0, 0, 0])
+        self.assertEqual(tool.percentile([0, 0, 1, 1], 0.5), 0.5)
+        self.assertEqual(tool.percentile([3, 1, 2, 4, 5], 0.25), 2)
+
+
+class OtherStartStates(unittest.TestCase):
+    """Reports the program would print had its generator started elsewhere."""
+
+    def test_the_maker_reproduces_the_golden_report(self):
+        # Otherwise the reports below would prove nothing.
+        self.assertEqual(report_maker.make_report(1), support.golden_bytes())
+
+    def test_reports_from_other_states_are_accepted(self):
+        for state in (2, 42, 12345, 987654321, 2**32 - 1):
+            with self.subTest(state=state):
+                report = tool.parse_report(report_maker.make_report(state))
+                self.assertEqual(len(report.days), 20)
+                self.assertTrue(all(8 <= d.customers <= 16 for d in report.days))
+
+    def test_a_different_run_is_read_as_different(self):
+        report = tool.parse_report(report_maker.make_report(42))
+        self.assertEqual([d.customers for d in report.days],
+                         [10, 11, 11, 10, 11, 11, 11, 10, 10, 10,
+                          11, 12, 10, 11, 10, 10, 12, 10, 10, 12])
+        self.assertEqual(report.intervals["max_queue"], 3)
+        self.assertEqual(report.intervals["delay"], (-10.0418, 13.3751))
+
+
+if __name__ == "__main__":
+    unittest.main()
