@@ -14,10 +14,12 @@ build:
 	cmake --build $(BUILD) -j $(JOBS) --target barbershop
 
 # The build's own chatter goes to a log, so that the report is what you see.
+# A relative BUILD is run as ./BUILD/barbershop, an absolute one as it is.
+PROGRAM := $(if $(filter /%,$(BUILD)),$(BUILD),./$(BUILD))/barbershop
 run:
 	@mkdir -p $(BUILD)
 	@$(MAKE) --no-print-directory build > $(BUILD)/make-run.log 2>&1 || { cat $(BUILD)/make-run.log; exit 1; }
-	@./$(BUILD)/barbershop
+	@$(PROGRAM)
 
 test:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON

@@ -6,19 +6,27 @@
 #   - write(2) calls into a pipe and a file  (strace)
 # With --check, exits 1 unless instructions <= 250000 and writes <= 2; the
 # wall-time ratio is only reported, since a busy machine can move it.
+# Both programs run with an empty environment (env -i): static glibc's
+# start-up walks the environment, so the count would otherwise depend on
+# the caller's variables.
+# Builds into its own folder, build-startup (Release, default link mode,
+# with the C baseline writer turned on).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 check=false
 [[ "${1:-}" == "--check" ]] && check=true
-build=build
+build=build-startup
 max_instructions=250000
 max_writes=2
 
-make --no-print-directory build >/dev/null
-cmake --build "$build" -j 2 --target baseline_writer >/dev/null
-program=$build/barbershop
-baseline=$build/bench/baseline_writer
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBARBERSHOP_BASELINE=ON >/dev/null
+cmake --build "$build" -j 2 --target barbershop baseline_writer >/dev/null
+program=$PWD/$build/barbershop
+baseline=$PWD/$build/bench/baseline_writer
+# Full paths: env -i leaves no PATH to look them up by.
+hyperfine=$(command -v hyperfine) && valgrind=$(command -v valgrind) && strace=$(command -v strace) ||
+  { echo "startup: needs hyperfine, valgrind and strace"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -31,7 +39,7 @@ cmp -s <("$program") tests/golden/full_run.txt || { echo "barbershop does not wr
 # the middle round, keep that drift out of the figures.
 rounds=7
 for ((round = 1; round <= rounds; round++)); do
-  hyperfine -N --warmup 50 --runs 300 --style none --export-csv "$work/round.csv" \
+  env -i "$hyperfine" -N --warmup 50 --runs 300 --style none --export-csv "$work/round.csv" \
     "$baseline" "$program" >/dev/null 2>"$work/hyperfine.log" || { cat "$work/hyperfine.log"; exit 1; }
   awk -F, -v b="$baseline" -v p="$program" '
     $1 == b { base = $4 } $1 == p { prog = $4 }
@@ -42,15 +50,15 @@ ratio=$(printf '%.3f' "$ratio")
 
 # Instructions of the whole process, start-up included.
 instructions() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
+  env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
     awk '/Collected :/ { print $NF }'
 }
 program_instructions=$(instructions "$program")
 baseline_instructions=$(instructions "$baseline")
 
 # write(2) calls into a pipe and into a file.
-strace -f -e trace=write -o "$work/pipe.trace" "$program" | cat >/dev/null
-strace -f -e trace=write -o "$work/file.trace" "$program" >"$work/report.txt"
+env -i "$strace" -f -e trace=write -o "$work/pipe.trace" "$program" | cat >/dev/null
+env -i "$strace" -f -e trace=write -o "$work/file.trace" "$program" >"$work/report.txt"
 pipe_writes=$(grep -c 'write(' "$work/pipe.trace")
 file_writes=$(grep -c 'write(' "$work/file.trace")
 

@@ -2,7 +2,9 @@
 # Builds the program for other architectures, systems and C++ libraries,
 # runs each under emulation where needed, and compares its report byte for
 # byte with the golden file:
-#   aarch64 and s390x (big-endian)   cross g++, run under qemu-user
+#   aarch64, s390x (big-endian), ppc64el, riscv64, armhf (32-bit ARM,
+#   hardware floats) and armel (software floats)
+#                                    cross g++, run under qemu-user
 #   i686 with x87 arithmetic         cross g++ -mfpmath=387, run natively
 #   Windows x86-64                   MinGW-w64 g++, run under wine
 #   clang++ with libc++              native
@@ -11,8 +13,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-packages.sh g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu g++-mingw-w64-x86-64 \
-  qemu-user-static wine64 clang libc++-14-dev libc++abi-14-dev
+scripts/install-packages.sh g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu \
+  g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-i686-linux-gnu g++-mingw-w64-x86-64 \
+  qemu-user-static wine64 clang libc++-14-dev libc++abi-14-dev file
 
 golden=$PWD/tests/golden/full_run.txt
 work=$(mktemp -d)
@@ -23,6 +26,10 @@ failures=0
 targets=(
   "aarch64|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++||qemu-aarch64-static -L /usr/aarch64-linux-gnu"
   "s390x|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=s390x -DCMAKE_CXX_COMPILER=s390x-linux-gnu-g++||qemu-s390x-static -L /usr/s390x-linux-gnu"
+  "ppc64el|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=ppc64le -DCMAKE_CXX_COMPILER=powerpc64le-linux-gnu-g++||qemu-ppc64le-static -L /usr/powerpc64le-linux-gnu"
+  "riscv64|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=riscv64 -DCMAKE_CXX_COMPILER=riscv64-linux-gnu-g++||qemu-riscv64-static -L /usr/riscv64-linux-gnu"
+  "armhf|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv7l -DCMAKE_CXX_COMPILER=arm-linux-gnueabihf-g++||qemu-arm-static -L /usr/arm-linux-gnueabihf"
+  "armel|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv5tel -DCMAKE_CXX_COMPILER=arm-linux-gnueabi-g++||qemu-arm-static -L /usr/arm-linux-gnueabi"
   "i686-x87|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=i686 -DCMAKE_CXX_COMPILER=i686-linux-gnu-g++|-march=i686 -mfpmath=387|"
   "windows-mingw|-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86_64 -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++||env WINEPREFIX=$work/wine WINEDEBUG=-all DISPLAY= /usr/lib/wine/wine64"
   "clang-libc++|-DCMAKE_CXX_COMPILER=clang++|-stdlib=libc++|"
@@ -41,7 +48,7 @@ for target in "${targets[@]}"; do
   fi
   program=$dir/barbershop
   [[ -f "$program.exe" ]] && program=$program.exe
-  link=$(sed -n 's/^-- barbershop: linking the program \([a-z]*\).*$/\1/p' "$dir.log")
+  link=$(sed -n 's/^-- barbershop: linking the program \([^:]*\):.*$/\1/p' "$dir.log")
   status=0
   # shellcheck disable=SC2086  # $runner is a command and its arguments
   $runner "$program" >"$work/out" 2>"$work/err" || status=$?

@@ -132,9 +132,11 @@ Outcome run_program(const Options& options) {
     std::vector<std::string> argv_texts = {BARBERSHOP_PROGRAM};
     argv_texts.insert(argv_texts.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv = pointers(argv_texts);
+    // No environment given: the child inherits the test's own (execv), so
+    // that nothing here needs `environ`, which not every system declares.
     std::vector<std::string> environment_texts = options.environment;
     std::vector<char*> envp = pointers(environment_texts);
-    char** const environment = environment_texts.empty() ? environ : envp.data();
+    const bool inherit_environment = environment_texts.empty();
 
     const pid_t child = fork();
     if (child == 0) {
@@ -154,7 +156,11 @@ Outcome run_program(const Options& options) {
         if (p.ignore_sigpipe) {
             signal(SIGPIPE, SIG_IGN);  // an ignored signal stays ignored across exec
         }
-        execve(argv[0], argv.data(), environment);
+        if (inherit_environment) {
+            execv(argv[0], argv.data());
+        } else {
+            execve(argv[0], argv.data(), envp.data());
+        }
         _exit(127);
     }
     if (p.child >= 0) {
