@@ -7,7 +7,7 @@ JOBS := 2
 # test framework; `make test` turns them on and they stay on.
 FIRST_CONFIGURE := $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 
-.PHONY: build run test bench matrix lint cross clean
+.PHONY: build run test plot bench matrix lint cross clean
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(FIRST_CONFIGURE)
@@ -25,6 +25,13 @@ test:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The standard run's three pictures, kept in docs/ and shown by the README.
+# Debian's matplotlib belongs to /usr/bin/python3, whatever python3 PATH finds.
+PLOT_PYTHON := /usr/bin/python3
+plot: build
+	$(PROGRAM) > $(BUILD)/report.txt
+	$(PLOT_PYTHON) tools/barbershop-plot --output-dir docs $(BUILD)/report.txt
 
 # In process: one full run into memory per iteration (Google Benchmark).
 # Whole process against a minimal writer: bench/startup.sh.
