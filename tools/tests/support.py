@@ -13,9 +13,7 @@ import sys
 
 SKIPPED = 77
 
-try:
-    import matplotlib  # noqa: F401
-except ImportError:
+if importlib.util.find_spec("matplotlib") is None:
     print(f"SKIPPED: {sys.executable} has no matplotlib; install python3-matplotlib "
           f"to test barbershop-plot")
     sys.exit(SKIPPED)
