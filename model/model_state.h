@@ -12,25 +12,19 @@
 #include <cstdint>
 
 #include "model/float_rules.h"
+#include "model/model_constants.h"
 
-// --- The working day and what it can hold -------------------------------------
+// --- What a working day can hold --------------------------------------------------
 
-// Length of a working day: customers keep arriving while the clock is at
-// most this (minutes).
-inline constexpr std::int16_t DAY_MINUTES = 480;
-// Shortest gap before a short-class customer (the odd ones, from the first).
-inline constexpr std::int16_t SHORT_GAP_MIN = 25;
-// Shortest gap before a long-class customer (the even ones).
-inline constexpr std::int16_t LONG_GAP_MIN = 40;
-
-// The most customers one day can have: every gap at its minimum, the
-// classes alternating from the short one, and one more customer after the
-// clock has reached the end of the day (the test comes before each one).
-constexpr int most_customers_in_a_day() {
+// The most customers a day of `day_minutes` minutes can have: every gap at
+// its minimum, the classes alternating from the short one, and one more
+// customer after the clock has reached the end of the day (the test comes
+// before each one). A day shorter than 0 minutes has none.
+constexpr int most_customers_in_a_day(int day_minutes) {
     int customers = 0;
     int clock = 0;
-    while (clock <= DAY_MINUTES) {
-        clock += customers % 2 == 0 ? SHORT_GAP_MIN : LONG_GAP_MIN;
+    while (clock <= day_minutes) {
+        clock += customers % 2 == 0 ? SHORT_CLASS.gap_min : LONG_CLASS.gap_min;
         ++customers;
     }
     return customers;
@@ -41,7 +35,13 @@ inline constexpr int TABLE_ROWS = 20;
 // Cells per row: the nine columns named below plus one that is never used.
 inline constexpr int TABLE_COLUMNS = 10;
 
-static_assert(most_customers_in_a_day() + 1 <= TABLE_ROWS,
+// Whether every customer of a day of `day_minutes` minutes has a row of
+// its own, and the day at least one customer for its summary to divide by.
+constexpr bool day_fits_customer_table(int day_minutes) {
+    return day_minutes >= 0 && most_customers_in_a_day(day_minutes) + 1 <= TABLE_ROWS;
+}
+
+static_assert(day_fits_customer_table(DAY_MINUTES),
               "a day this long can have more customers than the customer table has rows "
               "(row 0 plus one row per customer): the run would write past its end");
 
@@ -75,6 +75,12 @@ inline float SumStopInQueue;     // number of the day's customers who waited (cu
 inline float idletime;           // sum of the day's Idel cells (minutes)
 inline float AvrageIdleTime;     // idletime divided by the day's customer count (minutes per customer)
 inline float t;                  // Student-t factor of the interval reports: 2.093 as a float
+
+// The customer count of the day whose customers have all been generated:
+// `customerid` is then one past its last customer.
+inline std::int16_t day_customer_count() {
+    return static_cast<std::int16_t>(customerid - 1);
+}
 
 // --- Across the whole run -----------------------------------------------------
 

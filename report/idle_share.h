@@ -5,10 +5,12 @@
 // so the text is that of the float nearest the quotient.
 #pragma once
 
+#include "model/float_rules.h"
+
 // Divisor that turns idle minutes per customer into the written share.
 inline constexpr float IDLE_DIVISOR = 100.0F;
 
 // The written share of `minutes`, rounded to float like every stored value.
 inline float idle_share(float minutes) {
-    return static_cast<float>(static_cast<double>(minutes) / static_cast<double>(IDLE_DIVISOR));
+    return round_to_float(widen(minutes) / widen(IDLE_DIVISOR));
 }

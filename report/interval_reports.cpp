@@ -9,14 +9,12 @@
 #include "report/write_operations.h"
 
 // Every stored value is a float; the arithmetic between two stores is done
-// in double. The conversions are spelled out (widen() on the way in,
-// static_cast<float> on the way out) so that each rounding to float can be
-// seen where it happens.
+// in double, with widen() on the way in and round_to_float() on the way out.
 //
 // The spread term is (S / sqrt 10) * t in the first two reports and
-// (t * S) / sqrt 10 in the other two. The two orders can differ in the
-// last bit of a double, which can move a float bound by one step, so each
-// report keeps the order the model defines for it.
+// (t * S) / sqrt 10 in the other two: each report keeps the order the
+// model states for it. Over every input a run can reach, both orders give
+// the same float bounds.
 
 namespace {
 
@@ -29,11 +27,6 @@ constexpr float ROOT_ARGUMENT = 10.0F;
 // centre: again 10, not 20.
 constexpr std::int16_t QUEUE_CENTRE_DIVISOR = 10;
 
-// A stored float, at working precision (exact).
-constexpr double widen(float value) {
-    return static_cast<double>(value);
-}
-
 // sqrt(10), at working precision; both bounds of a report use the same one.
 double root_ten() {
     return std::sqrt(widen(ROOT_ARGUMENT));
@@ -42,13 +35,13 @@ double root_ten() {
 // (value - centre)^2 / 19, the square formed as a product, stored as float.
 float spread_value(float value, float centre) {
     const double difference = widen(value) - widen(centre);
-    return static_cast<float>(difference * difference / widen(SPREAD_DIVISOR));
+    return round_to_float(difference * difference / widen(SPREAD_DIVISOR));
 }
 
 // Stores centre - h and h + centre as the two bounds.
 void store_bounds(float centre, double h) {
-    Final_Result1 = static_cast<float>(widen(centre) - h);
-    Final_Result2 = static_cast<float>(h + widen(centre));
+    Final_Result1 = round_to_float(widen(centre) - h);
+    Final_Result2 = round_to_float(h + widen(centre));
 }
 
 void write_header(std::string_view header) {
@@ -86,8 +79,8 @@ void AverageDelay() {
 }
 
 void ATimeWaitingCostumerInQeue() {
-    const double N = customerid - 1;  // the last day's customer count
-    AQ = static_cast<float>(widen(SumStopInQueue) / N);
+    const double N = day_customer_count();  // the last day's
+    AQ = round_to_float(widen(SumStopInQueue) / N);
     S_ATimeWaitingCostumerInQeue = spread_value(SumStopInQueue, AQ);
     const double h = (widen(t) * widen(S_ATimeWaitingCostumerInQeue)) / root_ten();
     store_bounds(AQ, h);

@@ -17,8 +17,19 @@ std::string kept;
 // errno of the first write or close that failed; 0 while all have succeeded.
 int first_error = 0;
 
-// Write calls made on the descriptor so far.
+// What output_write_calls() tells.
 std::size_t write_calls = 0;
+
+// Sleeps until the destination has room. Returns 0, or the errno of a
+// wait that failed; a signal that cuts a wait short only starts another.
+int wait_for_room_at_destination() {
+    for (;;) {
+        const int error = wait_for_room(destination);
+        if (error != EINTR) {
+            return error;
+        }
+    }
+}
 
 // Makes the descriptor take every byte of `text`, or records why it cannot.
 void write_fully(const char* text, std::size_t size) {
@@ -36,11 +47,27 @@ void write_fully(const char* text, std::size_t size) {
         if (error == EINTR) {
             continue;
         }
-        if (is_would_block(error) && wait_until_writable(destination)) {
+        if (is_would_block(error) && wait_for_room_at_destination() == 0) {
             continue;
         }
         first_error = error;
     }
+}
+
+// Closes the destination; a failure counts only where nothing failed before.
+void close_destination() {
+    int error = close_descriptor(destination);
+    // A close cut short by a signal has released the descriptor all the
+    // same (Linux, the BSDs, macOS), and every byte had already been handed
+    // to the system by a write that succeeded; closing again could close a
+    // descriptor that another part of the process has opened since.
+    if (error == EINTR) {
+        error = 0;
+    }
+    if (first_error == 0) {
+        first_error = error;
+    }
+    destination = NO_DESCRIPTOR;
 }
 
 // Gives text to the descriptor, or keeps it when there is none.
@@ -54,19 +81,19 @@ void hand_over(const char* text, std::size_t size) {
 
 }  // namespace
 
-void hand_over_output_block() {
-    if (output_block_used != 0) {
-        hand_over(output_block.data(), output_block_used);
-        output_block_used = 0;
+void PendingOutput::hand_over() {
+    if (used_ != 0) {
+        ::hand_over(block_.data(), used_);
+        used_ = 0;
     }
 }
 
-void append_large_output(std::string_view text) {
-    hand_over_output_block();
+void PendingOutput::append_large(std::string_view text) {
+    hand_over();
     if (text.size() > OUTPUT_BLOCK_SIZE) {
-        hand_over(text.data(), text.size());
+        ::hand_over(text.data(), text.size());
     } else {
-        append_output(text);
+        append(text);
     }
 }
 
@@ -79,10 +106,10 @@ void send_output_to_standard_output() {
 
 void send_output_to(int descriptor, bool flush_every_write) {
     destination = descriptor;
-    output_each_write = flush_every_write;
+    pending_output.each_write_ = flush_every_write;
+    pending_output.used_ = 0;
     first_error = 0;
     write_calls = 0;
-    output_block_used = 0;
     kept.clear();
 }
 
@@ -91,19 +118,16 @@ void keep_output_in_memory() {
 }
 
 std::string take_output_from_memory() {
-    hand_over_output_block();
+    pending_output.hand_over();
     return std::exchange(kept, {});
 }
 
 int finish_output() {
-    hand_over_output_block();
+    pending_output.hand_over();
     if (destination != NO_DESCRIPTOR) {
         // Some file systems report a lost write only when the file is closed.
-        if (const int error = close_descriptor(destination); error != 0 && first_error == 0) {
-            first_error = error;
-        }
-        destination = NO_DESCRIPTOR;
-        output_each_write = false;
+        close_destination();
+        pending_output.each_write_ = false;
     }
     return std::exchange(first_error, 0);
 }

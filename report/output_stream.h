@@ -48,47 +48,62 @@ int finish_output();
 // retried ones included.
 std::size_t output_write_calls();
 
-// --- The write path: used by the write operations only ------------------------
-
 // Size of the pending block; the whole report (about 16 KiB) fits in one.
 inline constexpr std::size_t OUTPUT_BLOCK_SIZE = std::size_t{64} * 1024;
 
-inline std::array<char, OUTPUT_BLOCK_SIZE> output_block;  // text written but not yet handed over
-inline std::size_t output_block_used = 0;                  // bytes at the front of output_block in use
-inline bool output_each_write = false;                     // hand over after every write (a terminal)
-
-// Hands the block's text to the stream, or to memory, and empties it.
-void hand_over_output_block();
-
-// Appends text longer than the free part of the block.
-void append_large_output(std::string_view text);
-
-// Appends text to the pending block.
-inline void append_output(std::string_view text) {
-    if (text.size() > OUTPUT_BLOCK_SIZE - output_block_used) {
-        append_large_output(text);
-        return;
+// The text written but not yet handed over. The write operations add to it
+// through append(), reserve() and commit(); the block itself is reached by
+// the functions above, which hand it over, and by nothing else.
+class PendingOutput {
+public:
+    // Appends text to the block, handing it over first when it is full and
+    // afterwards when every write is to be handed over (a terminal).
+    void append(std::string_view text) {
+        if (text.size() > OUTPUT_BLOCK_SIZE - used_) {
+            append_large(text);
+            return;
+        }
+        std::memcpy(block_.data() + used_, text.data(), text.size());
+        used_ += text.size();
+        if (each_write_) {
+            hand_over();
+        }
     }
-    std::memcpy(output_block.data() + output_block_used, text.data(), text.size());
-    output_block_used += text.size();
-    if (output_each_write) {
-        hand_over_output_block();
-    }
-}
 
-// Room for `size` bytes at the end of the block, for text formatted in
-// place (size must be far below OUTPUT_BLOCK_SIZE). Follow with
-// commit_output(end), where `end` is one past the last byte formatted.
-inline char* reserve_output(std::size_t size) {
-    if (size > OUTPUT_BLOCK_SIZE - output_block_used) {
-        hand_over_output_block();
+    // Room for `size` bytes at the end of the block, for a number formatted
+    // in place (size must be far below OUTPUT_BLOCK_SIZE). Follow with
+    // commit(end), where `end` is one past the last byte formatted.
+    // Formatting in place saves a copy per number: a run formats about
+    // 4,400 of them, and formatting into a small buffer first made the
+    // whole run about half as slow again.
+    char* reserve(std::size_t size) {
+        if (size > OUTPUT_BLOCK_SIZE - used_) {
+            hand_over();
+        }
+        return block_.data() + used_;
     }
-    return output_block.data() + output_block_used;
-}
 
-inline void commit_output(const char* end) {
-    output_block_used = static_cast<std::size_t>(end - output_block.data());
-    if (output_each_write) {
-        hand_over_output_block();
+    void commit(const char* end) {
+        used_ = static_cast<std::size_t>(end - block_.data());
+        if (each_write_) {
+            hand_over();
+        }
     }
-}
+
+private:
+    friend void send_output_to(int descriptor, bool flush_every_write);
+    friend std::string take_output_from_memory();
+    friend int finish_output();
+
+    // Hands the block's text to the descriptor, or to memory, and empties it.
+    void hand_over();
+    // Appends text longer than the free part of the block.
+    void append_large(std::string_view text);
+
+    std::array<char, OUTPUT_BLOCK_SIZE> block_{};  // text written but not yet handed over
+    std::size_t used_ = 0;                          // bytes at the front of block_ in use
+    bool each_write_ = false;                       // hand over after every write (a terminal)
+};
+
+// The one pending block of the process.
+inline PendingOutput pending_output;

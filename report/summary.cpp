@@ -15,8 +15,7 @@ constexpr std::string_view CLOSING_LINE = "----------------final result for each
 }  // namespace
 
 void result() {
-    // After the day's loop `customerid` is one past the last customer.
-    const auto customers = static_cast<std::int16_t>(customerid - 1);
+    const std::int16_t customers = day_customer_count();
     const double N = customers;
 
     // Read the next two labels with care: "MaxStopInQueue" is the number of
@@ -26,12 +25,12 @@ void result() {
     write_labelled_real("MaxStopInQueue Is:", SumStopInQueue);
     write_labelled_real("AvrageTimeStopInQueue Is:", TimeStopInQueue);
 
-    AvrageStopInQueue = static_cast<float>(static_cast<double>(TimeStopInQueue) / N);
+    AvrageStopInQueue = round_to_float(widen(TimeStopInQueue) / N);
     write_labelled_real("AvrageStopInQueue Is:", AvrageStopInQueue);
 
     // The mean is kept unscaled for the idle-share report; only the
     // written copy is divided.
-    AvrageIdleTime = static_cast<float>(static_cast<double>(idletime) / N);
+    AvrageIdleTime = round_to_float(widen(idletime) / N);
     write_labelled_real("AvrageIdleTime Is:", idle_share(AvrageIdleTime));
 
     write_text(CLOSING_LINE);

@@ -37,9 +37,10 @@ bool is_would_block(int error) {
     return error == EAGAIN;
 }
 
-bool wait_until_writable(int /*descriptor*/) {
-    // The C runtime's descriptors are always blocking: nothing to wait for.
-    return false;
+int wait_for_room(int /*descriptor*/) {
+    // The C runtime's descriptors are always blocking, so a write never
+    // reports that it would block: there is nothing to wait for.
+    return ENOSYS;
 }
 
 int close_descriptor(int descriptor) {
@@ -68,26 +69,15 @@ bool is_would_block(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 
-bool wait_until_writable(int descriptor) {
+int wait_for_room(int descriptor) {
     pollfd target{descriptor, POLLOUT, 0};
-    for (;;) {
-        if (poll(&target, 1, -1) >= 0) {
-            // Writable, or broken (POLLERR, POLLHUP): the next write tells.
-            return true;
-        }
-        if (errno != EINTR) {
-            return false;
-        }
-    }
+    constexpr int NO_TIME_LIMIT = -1;
+    // Writable, or broken (POLLERR, POLLHUP): the next write tells.
+    return poll(&target, 1, NO_TIME_LIMIT) >= 0 ? 0 : errno;
 }
 
 int close_descriptor(int descriptor) {
-    if (close(descriptor) == 0) {
-        return 0;
-    }
-    // After EINTR the descriptor is released all the same (Linux, the BSDs
-    // and macOS), and every byte was already handed to the system.
-    return errno == EINTR ? 0 : errno;
+    return close(descriptor) == 0 ? 0 : errno;
 }
 
 #endif

@@ -10,22 +10,22 @@
 
 // Writes the characters exactly as they stand; an empty text writes nothing.
 inline void write_text(std::string_view text) {
-    append_output(text);
+    pending_output.append(text);
 }
 
 // Writes an integer in plain decimal.
 inline void write_integer(std::int16_t value) {
-    commit_output(put_integer(reserve_output(MAX_NUMBER_TEXT), value));
+    pending_output.commit(put_integer(pending_output.reserve(MAX_NUMBER_TEXT), value));
 }
 
 // Writes a real as "%g" would with six significant digits; never "-0".
 inline void write_real(float value) {
-    commit_output(put_real(reserve_output(MAX_NUMBER_TEXT), value));
+    pending_output.commit(put_real(pending_output.reserve(MAX_NUMBER_TEXT), value));
 }
 
 // Ends the current line with a bare line feed.
 inline void write_line_feed() {
-    append_output("\n");
+    pending_output.append("\n");
 }
 
 // One report line: a label, its value directly after it, a line feed.

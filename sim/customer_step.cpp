@@ -5,25 +5,30 @@
 #include "model/model_state.h"
 #include "report/summary.h"
 #include "report/write_operations.h"
+#include "sim/day_length.h"
 #include "sim/generator.h"
 
 namespace {
 
-constexpr std::int16_t SHORT_CLASS = 0;           // `rund` before a short-class customer
-constexpr std::int16_t LONG_CLASS = 1;            // `rund` before a long-class customer
-constexpr std::int16_t SHORT_GAP_SPAN = 20;       // short-class gap: SHORT_GAP_MIN + 0..19 = 25..44 minutes
-constexpr std::int16_t LONG_GAP_SPAN = 40;        // long-class gap: LONG_GAP_MIN + 0..39 = 40..79 minutes
-constexpr std::int16_t SHORT_SERVICE_MIN = 12;    // short-class service: 12..23 minutes,
-constexpr std::int16_t SERVICE_SPAN = 12;         //   one of 12 values
-constexpr std::int16_t LONG_SERVICE_MIN = 20;     // long-class service: 20..34 minutes, the sum of
-constexpr std::int16_t EXTRA_SERVICE_SPAN = 4;    //   a draw of 12 values and one of 4
-constexpr std::int16_t NO_WAIT_MARK = 1;          // StopInQueue of a customer who did not wait
-constexpr int ROW_CELLS = 9;                      // cells written per row; the tenth is unused
+constexpr int ROW_CELLS = 9;                         // cells written per row; the tenth is unused
 constexpr std::string_view CELL_SEPARATOR = "    ";  // after every cell, the last one included
 
 // Brings a draw into offset..offset+span-1.
 std::int16_t draw_in_range(std::int16_t span, std::int16_t offset) {
     return static_cast<std::int16_t>(draw() % span + offset);
+}
+
+// The gap before a customer of class `kind`: one draw.
+std::int16_t draw_gap(const CustomerClass& kind) {
+    return draw_in_range(kind.gap_span, kind.gap_min);
+}
+
+// The service time of a customer of class `kind`: one draw, or two in this
+// order where the class adds a second.
+std::int16_t draw_service(const CustomerClass& kind) {
+    const std::int16_t base_part = draw_in_range(kind.service_span, 0);
+    const std::int16_t extra_part = kind.extra_span != 0 ? draw_in_range(kind.extra_span, 0) : std::int16_t{0};
+    return static_cast<std::int16_t>(base_part + extra_part + kind.service_min);
 }
 
 // Generates customer `customerid`, adds it to the day's totals and writes
@@ -34,36 +39,33 @@ void serve_next_customer() {
     const std::int16_t* P = individual[customerid - 1];
 
     // Both candidate gaps are drawn in every step, whichever class comes.
-    flag1 = draw_in_range(SHORT_GAP_SPAN, SHORT_GAP_MIN);
-    flag2 = draw_in_range(LONG_GAP_SPAN, LONG_GAP_MIN);
+    flag1 = draw_gap(SHORT_CLASS);
+    flag2 = draw_gap(LONG_CLASS);
     C[count] = customerid;
-    if (rund == SHORT_CLASS) {
+    if (rund == SHORT_CLASS.rund) {
         C[BetweenArrive] = flag1;
-        C[Diuration] = draw_in_range(SERVICE_SPAN, SHORT_SERVICE_MIN);
-        rund = LONG_CLASS;
+        C[Diuration] = draw_service(SHORT_CLASS);
+        rund = LONG_CLASS.rund;
     } else {
         C[BetweenArrive] = flag2;
-        // Two draws, in this order: the short-class spread plus 0..3 minutes.
-        const std::int16_t base_part = draw_in_range(SERVICE_SPAN, 0);
-        const std::int16_t extra_part = draw_in_range(EXTRA_SERVICE_SPAN, 0);
-        C[Diuration] = static_cast<std::int16_t>(base_part + extra_part + LONG_SERVICE_MIN);
-        rund = SHORT_CLASS;
+        C[Diuration] = draw_service(LONG_CLASS);
+        rund = SHORT_CLASS.rund;
     }
     C[arrive] = static_cast<std::int16_t>(P[arrive] + C[BetweenArrive]);
     // Arriving exactly as the predecessor leaves means starting at once.
     C[starttask] = C[arrive] < P[endtask] ? P[endtask] : C[arrive];
-    // cppcheck-suppress knownConditionTrueFalse ; it takes the column numbers for their zero start values
+    // cppcheck-suppress knownConditionTrueFalse ; cppcheck reads the column numbers as the zeros they start as, not as set by initialization()
     if (C[starttask] > C[arrive]) {
         C[StopInQueue] = static_cast<std::int16_t>(C[starttask] - C[arrive]);
-        SumStopInQueue = static_cast<float>(static_cast<double>(SumStopInQueue) + 1.0);
+        SumStopInQueue = round_to_float(widen(SumStopInQueue) + 1.0);
     } else {
         C[StopInQueue] = NO_WAIT_MARK;
     }
-    TimeStopInQueue = static_cast<float>(static_cast<double>(TimeStopInQueue) + C[StopInQueue]);
+    TimeStopInQueue = round_to_float(widen(TimeStopInQueue) + C[StopInQueue]);
     C[endtask] = static_cast<std::int16_t>(C[starttask] + C[Diuration]);
     C[StopInSystem] = static_cast<std::int16_t>(C[endtask] - C[arrive]);
     C[Idel] = static_cast<std::int16_t>(C[starttask] - P[endtask]);
-    idletime = static_cast<float>(static_cast<double>(idletime) + C[Idel]);
+    idletime = round_to_float(widen(idletime) + C[Idel]);
     time1 = static_cast<std::int16_t>(time1 + C[BetweenArrive]);
     if (static_cast<float>(Max_Qeue_Lentgh) < SumStopInQueue) {
         Max_Qeue_Lentgh = static_cast<std::int16_t>(SumStopInQueue);
@@ -74,6 +76,7 @@ void serve_next_customer() {
 }  // namespace
 
 void calculate(std::int16_t maxtime) {
+    require_day_fits_customer_table(maxtime);
     idletime = 0;
     AvrageIdleTime = 0;
     // The customer whose gap takes the clock past the end of the day is

@@ -2,10 +2,10 @@
 
 namespace {
 
-constexpr std::uint32_t MULTIPLIER = 22695477;  // the LCG's multiplier
-constexpr std::uint32_t INCREMENT = 1;          // the LCG's increment
-constexpr int OUTPUT_SHIFT = 16;                // lowest state bit that a draw yields
-constexpr std::uint32_t OUTPUT_MASK = 0x7FFF;   // fifteen bits: a draw is never negative
+constexpr std::uint32_t MULTIPLIER = 22695477;
+constexpr std::uint32_t INCREMENT = 1;
+constexpr int OUTPUT_SHIFT = 16;               // lowest state bit that a draw yields
+constexpr std::uint32_t OUTPUT_MASK = 0x7FFF;  // fifteen bits: a draw is never negative
 
 }  // namespace
 

@@ -4,13 +4,6 @@
 #include "report/interval_reports.h"
 #include "sim/customer_step.h"
 
-namespace {
-
-constexpr std::int16_t REPLICATIONS = 20;  // working days simulated per run
-constexpr float STUDENT_T = 2.093F;        // t factor of the interval reports
-
-}  // namespace
-
 void initialization(std::int16_t maxtime, std::int16_t maxinteration) {
     for (std::int16_t j = 1; j <= maxinteration; ++j) {
         customerid = 1;
@@ -27,7 +20,7 @@ void initialization(std::int16_t maxtime, std::int16_t maxinteration) {
         TimeStopInQueue = 0;
         AvrageStopInQueue = 0;
         SumStopInQueue = 0;
-        rund = 0;  // every day opens with a short-class customer
+        rund = SHORT_CLASS.rund;  // every day opens with a short-class customer
         t = STUDENT_T;
         calculate(maxtime);
     }

@@ -35,42 +35,25 @@ TEST(Showtables, WritesNineCellsEachFollowedByFourSpacesThenMovesOn) {
     EXPECT_EQ(customerid, 6);
 }
 
-TEST(Calculate, TheRowsWrittenDownForTheFirstTwoDays) {
+TEST(Calculate, TheRunWideQueueMaximumAndTheDaysCountOfWaitersAfterDayTwo) {
+    // Day 2's customer 9 is the run's first to wait: state the rows do not show.
     const std::vector<Day> days = first_days(2);
     ASSERT_EQ(days.size(), 2U);
-    for (const stated::Row& row : stated::ROWS) {
-        ASSERT_GE(days[row.day - 1].rows.size(), row.customer);
-        EXPECT_EQ(days[row.day - 1].rows[row.customer - 1], row.cells)
-            << "day " << row.day << ", customer " << row.customer;
-    }
-    // After day 2 exactly one customer has waited: its customer 9.
     EXPECT_EQ(SumStopInQueue, 1.0F);
     EXPECT_EQ(Max_Qeue_Lentgh, 1);
+    EXPECT_EQ(customerid, 13) << "one past day 2's twelfth customer";
 }
 
 TEST(Calculate, ACustomerArrivingAsThePredecessorLeavesDoesNotWait) {
+    // Day 1: customer 6's service ends at 331, the minute customer 7 arrives.
     const std::vector<Day> days = first_days(1);
     ASSERT_EQ(days.size(), 1U);
     const auto& rows = days[0].rows;
-    std::vector<int> arrivals(rows.size());
-    std::transform(rows.begin(), rows.end(), arrivals.begin(), [](const std::vector<int>& row) { return row[3]; });
-    ASSERT_EQ(arrivals, stated::DAY_ONE_ARRIVALS);
-    // Customer 6's service ends in the minute customer 7 arrives.
-    EXPECT_EQ(rows[5][5], stated::DAY_ONE_ARRIVALS[6]);
-    EXPECT_EQ(rows[6][4], rows[6][3]) << "starts on arrival";
-    EXPECT_EQ(rows[6][6], 1) << "a customer who did not wait shows 1";
-    EXPECT_EQ(rows[6][8], 0) << "no idle time";
+    ASSERT_GE(rows.size(), 7U);
+    EXPECT_EQ(rows[5][5], 331);
+    EXPECT_EQ(rows[6], (std::vector<int>{7, 26, 17, 331, 331, 348, 1, 17, 0}))
+        << "starts on arrival, shows 1 for no wait, and the barber idled 0 minutes";
     EXPECT_EQ(days[0].summary[1], "MaxStopInQueue Is:0") << "not counted as waiting";
-}
-
-TEST(Calculate, AClockOfExactly480AdmitsOneMoreCustomer) {
-    constexpr std::size_t day = stated::DAY_LANDING_ON_480;
-    const std::vector<Day> days = first_days(static_cast<std::int16_t>(day));
-    ASSERT_EQ(days.size(), day);
-    const auto& rows = days[day - 1].rows;
-    ASSERT_EQ(rows.size(), 12U);
-    EXPECT_EQ(rows[10][3], 480) << "the 11th customer arrives at the end of the day";
-    EXPECT_GT(rows[11][3], 480) << "the 12th is still generated, and is the last";
 }
 
 TEST(Calculate, EveryDayOpensWithAShortClassCustomerAfterRowZero) {

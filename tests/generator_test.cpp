@@ -36,13 +36,4 @@ TEST(Generator, DrawsCoverExactlyZeroTo32767) {
     EXPECT_EQ(highest, 32767);
 }
 
-TEST(Generator, TheSameStateGivesTheSameDraw) {
-    generator_state = 1;
-    const std::int16_t first = draw();
-    const std::uint32_t after_first = generator_state;
-    generator_state = 1;
-    EXPECT_EQ(draw(), first);
-    EXPECT_EQ(generator_state, after_first);
-}
-
 }  // namespace

@@ -1,7 +1,9 @@
 #include "report/interval_reports.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,8 @@ struct LastDay {
     std::int16_t customers;  // N
     float waited;            // SumStopInQueue
     float queue_total;       // TimeStopInQueue
-    float idle_total;        // idletime before the summary cleared it
+    float mean_delay;        // AvrageStopInQueue: the float nearest queue_total / N
+    float mean_idle;         // AvrageIdleTime: the float nearest the day's idle total / N
 };
 
 void leave_state_of(const LastDay& day) {
@@ -26,9 +29,9 @@ void leave_state_of(const LastDay& day) {
     customerid = static_cast<std::int16_t>(day.customers + 1);
     SumStopInQueue = day.waited;
     TimeStopInQueue = day.queue_total;
-    AvrageStopInQueue = static_cast<float>(day.queue_total / static_cast<double>(day.customers));
-    AvrageIdleTime = static_cast<float>(day.idle_total / static_cast<double>(day.customers));
-    idletime = 0.0F;
+    AvrageStopInQueue = day.mean_delay;
+    AvrageIdleTime = day.mean_idle;
+    idletime = 0.0F;  // the last summary cleared it
 }
 
 struct ReportCase {
@@ -41,7 +44,8 @@ struct ReportCase {
     const char* written;  // the text the report writes
 };
 
-const LastDay RUN_END = {2, 10, 0, 10, 336};  // how the standard run ends
+// How the standard run ends: 10 customers, none waiting, 336 idle minutes.
+const LastDay RUN_END = {2, 10, 0, 10, 1.0F, 33.59999847412109375F};
 
 TEST(IntervalReports, CentresSpreadsAndBounds) {
     const ReportCase cases[] = {
@@ -49,7 +53,7 @@ TEST(IntervalReports, CentresSpreadsAndBounds) {
          [] { return S_Max_Qeue_Lentgh; }, "0.210526",
          "--------Hade Aksare Toule Saf---------------\n"
          "Max_Qeue_Lentgh:2\nFinal_Result1:-0.13934\nFinal_Result2:0.13934\n"},
-        {"queue length 0", {0, 10, 0, 10, 336}, Qeue_Lentgh, [] { return Avg_Max_Qeue_Lentgh; },
+        {"queue length 0", {0, 10, 0, 10, 1.0F, 33.59999847412109375F}, Qeue_Lentgh, [] { return Avg_Max_Qeue_Lentgh; },
          [] { return S_Max_Qeue_Lentgh; }, "0",
          "--------Hade Aksare Toule Saf---------------\n"
          "Max_Qeue_Lentgh:0\nFinal_Result1:0\nFinal_Result2:0\n"},
@@ -61,7 +65,7 @@ TEST(IntervalReports, CentresSpreadsAndBounds) {
          [] { return S_ATimeWaitingCostumerInQeue; }, "0",
          "--------Motevasete Zamanie Tedade Moshtarian Dar Saf---------------\n"
          "Final_Result1:0\nFinal_Result2:0\n"},
-        {"one of eleven waited", {0, 11, 1, 13, 0}, ATimeWaitingCostumerInQeue, [] { return AQ; },
+        {"one of eleven waited", {0, 11, 1, 13, 1.18181812763214111328125F, 0.0F}, ATimeWaitingCostumerInQeue, [] { return AQ; },
          [] { return S_ATimeWaitingCostumerInQeue; }, "0.0434972",
          "--------Motevasete Zamanie Tedade Moshtarian Dar Saf---------------\n"
          "Final_Result1:0.0621199\nFinal_Result2:0.119698\n"},
@@ -86,7 +90,7 @@ TEST(IntervalReports, CentresSpreadsAndBounds) {
 TEST(IntervalReports, QueueCentreIsAnIntegerQuotientByTen) {
     const std::pair<std::int16_t, float> cases[] = {{0, 0.0F}, {7, 0.0F}, {9, 0.0F}, {19, 1.0F}, {25, 2.0F}};
     for (const auto& [max_queue, centre] : cases) {
-        leave_state_of({max_queue, 10, 0, 10, 336});
+        leave_state_of({max_queue, 10, 0, 10, 1.0F, 33.59999847412109375F});
         capture_output(Qeue_Lentgh);
         EXPECT_EQ(Avg_Max_Qeue_Lentgh, centre) << "Max_Qeue_Lentgh " << max_queue;
     }
@@ -101,7 +105,7 @@ TEST(IntervalReports, IdleShareKeepsItsStoredBoundsUnscaled) {
 }
 
 TEST(IntervalReports, ReportsChangeNoneOfTheirInputs) {
-    leave_state_of({2, 11, 1, 13, 300});
+    leave_state_of({2, 11, 1, 13, 1.18181812763214111328125F, 27.2727279663085937500F});
     const float mean_delay = AvrageStopInQueue;
     const float mean_idle = AvrageIdleTime;
     capture_output([] {

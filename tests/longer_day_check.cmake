@@ -1,17 +1,16 @@
 # A working day longer than the customer table can hold must not compile.
-# Copies the model state with the day lengthened to 1,000 minutes (about
-# 31 customers for a table of 20 rows) and expects the compiler to stop
-# with the table's static assertion.
+# Copies the model with the day lengthened to 1,000 minutes (32 customers
+# for a table of 20 rows) and expects the compiler to stop with the
+# table's static assertion.
 #   cmake -DCXX=<compiler> -DSOURCE_DIR=<project> -DWORK_DIR=<dir> -P longer_day_check.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}/model")
-file(COPY "${SOURCE_DIR}/model/float_rules.h" DESTINATION "${WORK_DIR}/model")
-file(READ "${SOURCE_DIR}/model/model_state.h" state)
-string(REPLACE "DAY_MINUTES = 480;" "DAY_MINUTES = 1000;" longer "${state}")
-if(longer STREQUAL state)
-  message(FATAL_ERROR "model_state.h no longer defines DAY_MINUTES = 480; adjust this check")
+file(COPY "${SOURCE_DIR}/model" DESTINATION "${WORK_DIR}")
+file(READ "${SOURCE_DIR}/model/model_constants.h" constants)
+string(REPLACE "DAY_MINUTES = 480;" "DAY_MINUTES = 1000;" longer "${constants}")
+if(longer STREQUAL constants)
+  message(FATAL_ERROR "model_constants.h no longer defines DAY_MINUTES = 480; adjust this check")
 endif()
-file(WRITE "${WORK_DIR}/model/model_state.h" "${longer}")
+file(WRITE "${WORK_DIR}/model/model_constants.h" "${longer}")
 file(WRITE "${WORK_DIR}/use.cpp" "#include \"model/model_state.h\"\nint main() { return individual[0][0]; }\n")
 execute_process(
   COMMAND "${CXX}" -std=c++20 -fsyntax-only -I "${WORK_DIR}" "${WORK_DIR}/use.cpp"

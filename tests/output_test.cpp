@@ -3,7 +3,9 @@
 #include "report/output_stream.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/time.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -64,7 +67,7 @@ private:
     std::FILE* file_;
 };
 
-TEST(OutputStream, OnATerminalEveryWriteArrivesAtOnce) {
+TEST(OutputStream, WriteByWriteEveryTextArrivesAtOnce) {
     const TempFile file;
     ASSERT_TRUE(file.is_open());
     send_output_to(file.writer(), /*flush_every_write=*/true);
@@ -142,6 +145,103 @@ TEST(OutputStream, TheStandardReportLeavesAFileOrPipeInOneWriteCall) {
     }
 }
 
+// A pseudo-terminal in raw mode (bytes pass unchanged), with a thread that
+// reads everything the terminal shows until the last writer has gone.
+class Terminal {
+public:
+    Terminal() {
+        screen_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (screen_ < 0 || grantpt(screen_) != 0 || unlockpt(screen_) != 0) {
+            ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+            return;
+        }
+        line_ = open(ptsname(screen_), O_RDWR | O_NOCTTY);
+        termios mode{};
+        tcgetattr(line_, &mode);
+        cfmakeraw(&mode);
+        tcsetattr(line_, TCSANOW, &mode);
+        reader_ = std::thread([this] {
+            char chunk[4096];
+            // Ends with EIO once no descriptor of the terminal is open.
+            for (ssize_t got = 0; (got = read(screen_, chunk, sizeof chunk)) > 0;) {
+                shown_.append(chunk, static_cast<std::size_t>(got));
+            }
+        });
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+    Terminal(Terminal&&) = delete;
+    Terminal& operator=(Terminal&&) = delete;
+    ~Terminal() {
+        stop_reading();
+        close(screen_);
+    }
+
+    // A new descriptor of the terminal, for a writer to own and close.
+    [[nodiscard]] int writer() const { return dup(line_); }
+
+    // Everything the terminal showed, once every writer has closed it.
+    [[nodiscard]] const std::string& shown() {
+        stop_reading();
+        return shown_;
+    }
+
+private:
+    void stop_reading() {
+        if (line_ >= 0) {
+            close(line_);
+            line_ = -1;
+        }
+        if (reader_.joinable()) {
+            reader_.join();
+        }
+    }
+
+    int screen_ = -1;
+    int line_ = -1;
+    std::thread reader_;
+    std::string shown_;
+};
+
+// Runs `action` with descriptor 2 bound to `target`, which it closes.
+template <typename Action>
+auto with_standard_error(int target, Action action) {
+    const int saved = dup(STDERR_FILENO);
+    dup2(target, STDERR_FILENO);
+    close(target);
+    auto result = action();
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    return result;
+}
+
+TEST(OutputStream, TheTerminalTestLooksAtStandardOutputNotStandardError) {
+    ASSERT_FALSE(golden_report().empty());
+    {
+        SCOPED_TRACE("standard output a file, standard error a terminal");
+        Terminal terminal;
+        const TempFile file;
+        ASSERT_TRUE(file.is_open());
+        EXPECT_EQ(with_standard_error(terminal.writer(), [&] { return standard_report_into(file.writer()); }), 0);
+        EXPECT_EQ(output_write_calls(), 1U);
+        EXPECT_TRUE(same_as_golden(file.contents()));
+        EXPECT_EQ(terminal.shown(), "");
+    }
+    {
+        SCOPED_TRACE("standard output a terminal, standard error a file");
+        Terminal terminal;
+        const TempFile file;
+        ASSERT_TRUE(file.is_open());
+        EXPECT_EQ(with_standard_error(file.writer(), [&] { return standard_report_into(terminal.writer()); }), 0);
+        // One write(2) per write operation: 219 rows of 19 (nine cells,
+        // nine separators, a line feed), 20 summaries of 17, and 35 for
+        // the interval reports.
+        EXPECT_EQ(output_write_calls(), 219U * 19 + 20 * 17 + 35);
+        EXPECT_TRUE(same_as_golden(terminal.shown()));
+        EXPECT_EQ(file.contents(), "");
+    }
+}
+
 // A pipe of one page whose reader starts late and reads in small pieces,
 // so that a writer finds it full again and again. The reader never takes
 // SIGALRM, which the interruption test aims at the writer.
@@ -212,15 +312,6 @@ std::pair<std::string, int> write_many_lines() {
     return {expected, finish_output()};  // closes the writing end: the reader sees the end
 }
 
-TEST(OutputStream, AFullNonBlockingPipeIsWaitedForNotGivenUp) {
-    SlowlyReadPipe pipe(/*non_blocking=*/true);
-    send_output_to(pipe.writer(), /*flush_every_write=*/false);
-    const auto [expected, error] = write_many_lines();
-    EXPECT_EQ(error, 0);
-    EXPECT_TRUE(pipe.arrived() == expected) << pipe.arrived().size() << " of " << expected.size() << " bytes arrived";
-    EXPECT_GT(output_write_calls(), 1U) << "the pipe should have been full at least once";
-}
-
 // Delivers SIGALRM every millisecond to the thread that made it, with a
 // handler that does not restart system calls, until destroyed.
 class Interruptions {
@@ -248,18 +339,42 @@ private:
     struct sigaction previous_ {};
 };
 
-TEST(OutputStream, AnInterruptedWriteIsRetried) {
-    SlowlyReadPipe pipe(/*non_blocking=*/false);
-    int error = 0;
-    std::string expected;
-    {
-        // Blocking writes into a full pipe, interrupted every millisecond.
-        const Interruptions interruptions;
-        send_output_to(pipe.writer(), /*flush_every_write=*/false);
-        std::tie(expected, error) = write_many_lines();
+TEST(OutputStream, EveryByteArrivesThroughAPipeThatIsOftenFull) {
+    struct PipeCase {
+        const char* name;
+        bool non_blocking;
+        bool interrupted;  // SIGALRM every millisecond cuts writes and waits short
+    };
+    const PipeCase cases[] = {
+        {"non-blocking: full pipes are waited for", true, false},
+        {"blocking, interrupted: cut writes are retried", false, true},
+        {"non-blocking, interrupted: cut waits wait again", true, true},
+    };
+    for (const PipeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlowlyReadPipe pipe(c.non_blocking);
+        int error = 0;
+        std::string expected;
+        {
+            std::optional<Interruptions> interruptions;
+            if (c.interrupted) {
+                interruptions.emplace();
+            }
+            send_output_to(pipe.writer(), /*flush_every_write=*/false);
+            std::tie(expected, error) = write_many_lines();
+        }
+        EXPECT_EQ(error, 0) << std::strerror(error);
+        EXPECT_TRUE(pipe.arrived() == expected)
+            << pipe.arrived().size() << " of " << expected.size() << " bytes arrived";
+        EXPECT_GT(output_write_calls(), 1U) << "the pipe should have been full at least once";
+        if (c.non_blocking && !c.interrupted) {
+            // About 24 KiB through a pipe of one page: one write that fills
+            // it and one that finds it full per page, about a dozen calls
+            // in all. A writer that tries again without sleeping until the
+            // reader makes room makes thousands while the reader pauses.
+            EXPECT_LE(output_write_calls(), 40U) << "the writer spins instead of waiting";
+        }
     }
-    EXPECT_EQ(error, 0);
-    EXPECT_TRUE(pipe.arrived() == expected) << pipe.arrived().size() << " of " << expected.size() << " bytes arrived";
 }
 
 TEST(OutputStream, TheFirstFailureIsKeptAndNothingMoreIsTried) {

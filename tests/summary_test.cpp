@@ -1,5 +1,6 @@
 #include "report/summary.h"
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,25 +10,51 @@
 
 namespace {
 
-constexpr const char* CLOSING_LINE = "----------------final result for each variable------------------------";
-
 struct SummaryCase {
     const char* name;
     std::int16_t customers;
-    float waited;        // SumStopInQueue
-    float queue_total;   // TimeStopInQueue
-    float idle_total;    // idletime
-    const char* values;  // the five values after their labels, one per line
-    float mean_delay;    // AvrageStopInQueue as stored
-    float mean_idle;     // AvrageIdleTime as stored (unscaled)
+    float waited;       // SumStopInQueue
+    float queue_total;  // TimeStopInQueue
+    float idle_total;   // idletime
+    const char* text;   // the block as written
+    float mean_delay;   // AvrageStopInQueue as stored: the float nearest queue_total / customers
+    float mean_idle;    // AvrageIdleTime as stored (unscaled): the float nearest idle_total / customers
 };
 
 TEST(Result, WritesTheBlockAndStoresTheMeans) {
     const SummaryCase cases[] = {
-        {"ten customers, none waiting", 10, 0, 10, 336, "10 0 10 1 0.336", 1.0F, 33.6F},
-        {"first day of the run", 10, 0, 10, 330, "10 0 10 1 0.33", 1.0F, 33.0F},
-        {"second day of the run", 12, 1, 14, 295, "12 1 14 1.16667 0.245833", 14.0F / 12.0F, 295.0F / 12.0F},
-        {"eleven customers", 11, 1, 13, 0, "11 1 13 1.18182 0", 13.0F / 11.0F, 0.0F},
+        {"ten customers, none waiting", 10, 0, 10, 336,
+         "Sum Of Customers:10\n"
+         "MaxStopInQueue Is:0\n"
+         "AvrageTimeStopInQueue Is:10\n"
+         "AvrageStopInQueue Is:1\n"
+         "AvrageIdleTime Is:0.336\n"
+         "----------------final result for each variable------------------------\n",
+         1.0F, 33.59999847412109375F},
+        {"first day of the run", 10, 0, 10, 330,
+         "Sum Of Customers:10\n"
+         "MaxStopInQueue Is:0\n"
+         "AvrageTimeStopInQueue Is:10\n"
+         "AvrageStopInQueue Is:1\n"
+         "AvrageIdleTime Is:0.33\n"
+         "----------------final result for each variable------------------------\n",
+         1.0F, 33.0F},
+        {"second day of the run", 12, 1, 14, 295,
+         "Sum Of Customers:12\n"
+         "MaxStopInQueue Is:1\n"
+         "AvrageTimeStopInQueue Is:14\n"
+         "AvrageStopInQueue Is:1.16667\n"
+         "AvrageIdleTime Is:0.245833\n"
+         "----------------final result for each variable------------------------\n",
+         1.16666662693023681640625F, 24.5833339691162109375F},
+        {"eleven customers", 11, 1, 13, 0,
+         "Sum Of Customers:11\n"
+         "MaxStopInQueue Is:1\n"
+         "AvrageTimeStopInQueue Is:13\n"
+         "AvrageStopInQueue Is:1.18182\n"
+         "AvrageIdleTime Is:0\n"
+         "----------------final result for each variable------------------------\n",
+         1.18181812763214111328125F, 0.0F},
     };
     for (const SummaryCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,19 +63,7 @@ TEST(Result, WritesTheBlockAndStoresTheMeans) {
         TimeStopInQueue = c.queue_total;
         idletime = c.idle_total;
 
-        const std::string text = capture_output(result);
-
-        std::string expected;
-        const char* labels[] = {"Sum Of Customers:", "MaxStopInQueue Is:", "AvrageTimeStopInQueue Is:",
-                                "AvrageStopInQueue Is:", "AvrageIdleTime Is:"};
-        std::string values = c.values;
-        for (const char* label : labels) {
-            const auto space = values.find(' ');
-            expected += label + values.substr(0, space) + "\n";
-            values.erase(0, space == std::string::npos ? values.size() : space + 1);
-        }
-        expected += std::string(CLOSING_LINE) + "\n";
-        EXPECT_EQ(text, expected);
+        EXPECT_EQ(capture_output(result), c.text);
 
         EXPECT_EQ(AvrageStopInQueue, c.mean_delay);
         EXPECT_EQ(AvrageIdleTime, c.mean_idle) << "kept unscaled for the idle-share report";
