@@ -3,7 +3,6 @@
 #include "report/output_stream.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
