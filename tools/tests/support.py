@@ -1,11 +1,11 @@
-"""What the companion's tests share: where things are, loading the command
-as a module, running it as a process, and the golden report.
+"""What the companion's tests share: where things are, loading the command's
+package, running it as a process, and the golden report.
 
 The tests need matplotlib. Without it every test file exits with status 77,
 which CTest shows as skipped, after saying why.
 """
 
-import importlib.machinery
+import importlib
 import importlib.util
 import os
 import subprocess
@@ -24,11 +24,10 @@ GOLDEN = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tests", "golden",
 
 
 def load_tool():
-    loader = importlib.machinery.SourceFileLoader("barbershop_plot", TOOL)
-    spec = importlib.util.spec_from_loader("barbershop_plot", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
+    """The command's package, barbershop_plot, beside the command in tools/."""
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, os.path.dirname(TOOL))
+    return importlib.import_module("barbershop_plot")
 
 
 def golden_bytes():

@@ -1,0 +1,210 @@
+"""The three pictures: timeline, usage and days, drawn with matplotlib.
+
+matplotlib is imported only by setup_matplotlib and the drawing functions,
+that is after the report has been accepted, so a bad report is reported
+quickly. PICTURES lists the pictures in the order they are written.
+"""
+
+from .model import CLOSING
+from .statistics import percentile, t_interval, usage_profile
+
+# Colours readable in grey: the two classes differ in lightness, the wait is
+# dark and drawn with its own shape, bands are hatched or of distinct grey.
+LIGHT_BLUE = "#9ecae1"
+DARK_BLUE = "#08306b"
+RED = "#b2182b"
+GREY = "#bdbdbd"
+
+
+def setup_matplotlib():
+    import matplotlib
+    matplotlib.use("Agg")
+    matplotlib.rcParams.update({
+        "svg.hashsalt": "barbershop-plot",   # fixed ids: the same report gives the same bytes
+        "font.size": 10,
+        "axes.titlesize": 11,
+        "axes.spines.top": False,
+        "axes.spines.right": False,
+        "hatch.linewidth": 0.6,
+    })
+    from matplotlib.figure import Figure
+    return Figure
+
+
+def draw_timeline(Figure, report):
+    from matplotlib.lines import Line2D
+    from matplotlib.patches import Patch
+    days = report.days
+    horizon = max(d.last_end for d in days)
+    fig = Figure(figsize=(10, 7.2))
+    ax = fig.add_subplot()
+    height = 0.52
+    for day in days:
+        y = day.number
+        for long_class in (False, True):
+            bars = [(r.start, r.service) for r in day.rows if r.long_class == long_class]
+            ax.broken_barh(bars, (y - height / 2, height),
+                           facecolors=DARK_BLUE if long_class else LIGHT_BLUE,
+                           edgecolors=DARK_BLUE, linewidth=0.5)
+        for r in day.rows:
+            if r.start > r.arrival:
+                # A wait happens while the previous service runs, so it is
+                # drawn just below the lane: a thick line from arrival to
+                # start of service, with a triangle at the arrival.
+                y_wait = y + height / 2 + 0.09
+                ax.plot([r.arrival, r.start], [y_wait, y_wait], color=RED,
+                        linewidth=3, solid_capstyle="butt", zorder=4)
+                ax.plot([r.arrival], [y_wait], marker="^", color=RED, markersize=6,
+                        linestyle="none", zorder=4)
+    ax.axvline(CLOSING, color="black", linestyle="--", linewidth=1)
+    ax.text(CLOSING + 3, len(days) + 0.95, f"closing time, minute {CLOSING}",
+            va="center", ha="left", fontsize=9)
+    ax.set_xlim(0, horizon + 5)
+    ax.set_ylim(len(days) + 1.2, 0.3)
+    ax.set_yticks([d.number for d in days])
+    ax.set_ylabel("day")
+    ax.set_xlabel("minute of the day (0 = opening)")
+    ax.set_xticks(range(0, horizon + 1, 60))
+    ax.grid(axis="x", color="#e0e0e0", linewidth=0.6)
+    ax.set_axisbelow(True)
+    ax.set_title(f"The {len(days)} days customer by customer", loc="left")
+    handles = [
+        Patch(facecolor=LIGHT_BLUE, edgecolor=DARK_BLUE, linewidth=0.5,
+              label="service, short class (odd customers)"),
+        Patch(facecolor=DARK_BLUE, edgecolor=DARK_BLUE, label="service, long class (even customers)"),
+        Line2D([], [], color=RED, linewidth=3, marker="^", markersize=6,
+               label="wait in the queue, from arrival (\u25b2) to start of service"),
+        Patch(facecolor="white", edgecolor="#9e9e9e", linewidth=0.5,
+              label="gap between bars: the barber is idle"),
+        Line2D([], [], color="black", linestyle="--", linewidth=1, label="closing time"),
+    ]
+    fig.legend(handles=handles, loc="lower center", ncol=2, frameon=False, fontsize=9)
+    fig.subplots_adjust(left=0.07, right=0.98, top=0.95, bottom=0.17)
+    return fig
+
+
+def draw_usage(Figure, report, step=15):
+    days = report.days
+    edges, busy, waiting = usage_profile(days, step)
+    bins = len(edges) - 1
+    fig = Figure(figsize=(10, 6.6))
+    axes = fig.subplots(2, 1, sharex=True)
+    panels = (
+        (axes[0], busy, 100.0, "barber busy (% of the interval)",
+         "The barber's busy share"),
+        (axes[1], waiting, 1.0, "customers waiting (mean number)",
+         "Customers waiting in the queue"),
+    )
+    for ax, per_day, scale, ylabel, title in panels:
+        columns = [[per_day[d][i] * scale for d in range(len(days))] for i in range(bins)]
+        mean = [sum(c) / len(c) for c in columns]
+        low = [min(c) for c in columns]
+        high = [max(c) for c in columns]
+        q1 = [percentile(c, 0.25) for c in columns]
+        q3 = [percentile(c, 0.75) for c in columns]
+        ax.fill_between(edges, low + low[-1:], high + high[-1:], step="post",
+                        facecolor="#f0f0f0", edgecolor="#9e9e9e", hatch="////", linewidth=0,
+                        label="range over the days (lowest to highest day)")
+        ax.fill_between(edges, q1 + q1[-1:], q3 + q3[-1:], step="post",
+                        facecolor="#9ecae1", edgecolor="none",
+                        label="middle half of the days (25th to 75th percentile)")
+        ax.step(edges, mean + mean[-1:], where="post", color=DARK_BLUE, linewidth=2,
+                label=f"mean over the {len(days)} days")
+        ax.axvline(CLOSING, color="black", linestyle="--", linewidth=1, label="closing time")
+        ax.set_ylabel(ylabel)
+        ax.set_title(title, loc="left")
+        ax.grid(axis="both", color="#e0e0e0", linewidth=0.6)
+        ax.set_axisbelow(True)
+        ax.set_ylim(bottom=0)
+    axes[0].set_ylim(0, 105)
+    axes[1].set_xlabel(f"minute of the day (0 = opening), in {step}-minute intervals")
+    axes[1].set_xlim(0, edges[-1])
+    axes[1].set_xticks(range(0, edges[-1] + 1, 60))
+    fig.suptitle(f"The barber's day, averaged over {len(days)} days "
+                 f"(a day whose shop has emptied counts as idle)", fontsize=11)
+    handles, labels = axes[0].get_legend_handles_labels()
+    fig.legend(handles, labels, loc="lower center", ncol=2, frameon=False, fontsize=9)
+    fig.subplots_adjust(left=0.09, right=0.98, top=0.9, bottom=0.2, hspace=0.3)
+    return fig
+
+
+def draw_days(Figure, report):
+    from matplotlib.lines import Line2D
+    from matplotlib.patches import Patch
+    days = report.days
+    n = len(days)
+    iv = report.intervals
+    # Each quantity gets a row: the days on the left; on the right, sharing
+    # its scale, the mean over the days with its interval and whichever of
+    # the program's interval reports speak about the same quantity.
+    rows = (
+        ("Customers per day", "customers", [d.customers for d in days], []),
+        ("Customers who waited, per day", "customers", [d.waiters for d in days],
+         [("program:\nmax queue\nlength", iv["queue_length"]),
+          ("program:\nnumber\nin queue", iv["in_queue"])]),
+        ("Mean wait per day (a customer who did not wait counts 1 minute)",
+         "minutes per\ncustomer", [d.mean_wait for d in days],
+         [("program:\nmean delay", iv["delay"])]),
+        ("Barber's idle share per day (idle minutes / minutes to the last end of service)",
+         "share of\nthe day", [d.idle_share for d in days],
+         [("program:\nidle share\n(idle per\ncustomer / 100)", iv["idle"])]),
+    )
+    fig = Figure(figsize=(10, 11))
+    grid = fig.add_gridspec(len(rows), 2, width_ratios=(3, 1.25), wspace=0.06, hspace=0.62)
+    xs = list(range(1, n + 1))
+    for i, (title, ylabel, values, reports) in enumerate(rows):
+        left = fig.add_subplot(grid[i, 0])
+        right = fig.add_subplot(grid[i, 1], sharey=left)
+        mean, half = t_interval(values)
+        left.bar(xs, values, width=0.7, color=GREY, edgecolor="#616161", linewidth=0.5, zorder=2)
+        for ax in (left, right):
+            ax.axhspan(mean - half, mean + half, facecolor=LIGHT_BLUE, edgecolor="none",
+                       alpha=0.7, zorder=0)
+            ax.axhline(mean, color=DARK_BLUE, linewidth=1, zorder=1)
+            ax.grid(axis="y", color="#e0e0e0", linewidth=0.6)
+            ax.set_axisbelow(True)
+        left.set_xlim(0.3, n + 0.7)
+        left.set_xticks(xs)
+        left.tick_params(axis="x", labelsize=8)
+        left.set_xlabel("day", labelpad=1)
+        left.set_ylabel(ylabel)
+        left.set_title(title, loc="left", fontsize=10)
+
+        right.errorbar([0], [mean], yerr=[[half], [half]], fmt="o", color=DARK_BLUE,
+                       markersize=6, capsize=5, linewidth=1.8, zorder=3)
+        ticks, labels = [0], [f"{n}-day mean,\n95 % interval"]
+        for k, (label, (lower, upper)) in enumerate(reports, start=1):
+            centre = (lower + upper) / 2
+            bar = right.errorbar([k], [centre], yerr=[[centre - lower], [upper - centre]],
+                                 fmt="s", color=RED, markerfacecolor="white", markersize=6,
+                                 capsize=5, linewidth=1.8, zorder=3)
+            bar[2][0].set_linestyle("--")
+            ticks.append(k)
+            labels.append(label)
+        if not reports:
+            right.text(0.72, 0.45, "the program\nreports no\ninterval here", fontsize=8,
+                       ha="center", va="center", color="#424242", transform=right.transAxes)
+        right.set_xlim(-0.6, max(1, len(reports)) + 0.6 if reports else 1.8)
+        right.set_xticks(ticks)
+        right.set_xticklabels(labels, fontsize=8)
+        right.tick_params(axis="y", labelleft=False)
+        right.spines["left"].set_visible(False)
+        right.tick_params(axis="y", length=0)
+        if min(values) >= 0 and left.get_ylim()[0] > 0:
+            left.set_ylim(bottom=0)
+    handles = [
+        Patch(facecolor=GREY, edgecolor="#616161", label="each day"),
+        Line2D([], [], color=DARK_BLUE, marker="o", linewidth=1.8,
+               label=f"mean over the {n} days with its 95 % Student-t interval (t = 2.093)"),
+        Patch(facecolor=LIGHT_BLUE, alpha=0.7, label="that interval, drawn across the days"),
+        Line2D([], [], color=RED, marker="s", markerfacecolor="white", linestyle="--",
+               linewidth=1.8, label="the program's interval report (from the last day only)"),
+    ]
+    fig.legend(handles=handles, loc="lower center", ncol=2, frameon=False, fontsize=9)
+    fig.suptitle(f"Day by day: the {n} days, their mean with a 95 % interval, "
+                 f"and the program's own interval reports", fontsize=11)
+    fig.subplots_adjust(left=0.1, right=0.98, top=0.94, bottom=0.1)
+    return fig
+
+
+PICTURES = (("timeline", draw_timeline), ("usage", draw_usage), ("days", draw_days))
