@@ -7,7 +7,8 @@
 # distributions), so it is tried once at configure time by linking a small
 # program that uses the same parts of the standard library as barbershop.
 #
-#   BARBERSHOP_LINK=AUTO     static where the test program links (default)
+#   BARBERSHOP_LINK=AUTO     static where the test program links and no
+#                            sanitizer is asked for (default)
 #   BARBERSHOP_LINK=STATIC   always static; a toolchain without static
 #                            libraries then fails at the link
 #   BARBERSHOP_LINK=DYNAMIC  never static
@@ -83,6 +84,11 @@ elseif(_barbershop_link STREQUAL "AUTO" AND APPLE)
 elseif(_barbershop_link STREQUAL "AUTO" AND MSVC)
   set(BARBERSHOP_LINK_STATIC OFF)
   set(_barbershop_link_reason "MSVC programs use the C runtime DLL unless CMAKE_MSVC_RUNTIME_LIBRARY says otherwise")
+elseif(_barbershop_link STREQUAL "AUTO" AND _barbershop_flags MATCHES " -fsanitize=")
+  # GCC refuses -static with AddressSanitizer but links a static-pie that
+  # crashes at start-up, so the link test alone cannot tell.
+  set(BARBERSHOP_LINK_STATIC OFF)
+  set(_barbershop_link_reason "the sanitizers (-fsanitize=) need their dynamic run-time libraries")
 elseif(BARBERSHOP_PIE)
   _barbershop_try_static_link(BARBERSHOP_STATIC_PIE_LINK_WORKS -static-pie)
   if(BARBERSHOP_STATIC_PIE_LINK_WORKS)

@@ -68,8 +68,8 @@ function(describe out static pie)
   endif()
 endfunction()
 
-# Whether this compiler, with these flags, links a static program at all:
-# a one-line program linked the way a static build would be.
+# Whether this compiler, with these flags, makes a working static program
+# at all: a one-line program linked the way a static build would be, run.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(WRITE "${WORK_DIR}/probe.cpp" "#include <cstdio>\nint main() { return std::puts(\"probe\") < 0; }\n")
@@ -83,6 +83,11 @@ endif()
 execute_process(
   COMMAND "${CXX}" ${cxx_flags} ${linker_flags} ${static_option} "${WORK_DIR}/probe.cpp" -o "${WORK_DIR}/probe"
   RESULT_VARIABLE probe_status OUTPUT_QUIET ERROR_QUIET)
+if(probe_status EQUAL 0)
+  # Linking is not enough: a static-pie with AddressSanitizer links and
+  # then crashes.
+  execute_process(COMMAND "${WORK_DIR}/probe" RESULT_VARIABLE probe_status OUTPUT_QUIET ERROR_QUIET)
+endif()
 if(probe_status EQUAL 0)
   set(static_links ON)
 else()
