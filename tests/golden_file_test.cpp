@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/model_state.h"
 #include "support/fresh_run.h"
 #include "support/golden.h"
 #include "support/stated_facts.h"
@@ -24,6 +25,9 @@ TEST(StandardRun, ARunInMemoryHoldsTheStatedFacts) {
 TEST(StandardRun, ARunInMemoryMatchesTheGoldenFileByteForByte) {
     ASSERT_FALSE(golden_report().empty());
     EXPECT_TRUE(same_as_golden(full_run_in_memory())) << "the in-memory run";
+    // The run's queue maximum spans the run, not the process: a second run
+    // starts from 0 again, whatever an earlier one reached.
+    Max_Qeue_Lentgh = 7;
     EXPECT_TRUE(same_as_golden(full_run_in_memory())) << "a second run in the same process";
 }
 

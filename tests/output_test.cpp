@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "report/system_output.h"
 #include "report/write_operations.h"
 #include "sim/run_driver.h"
 #include "support/fresh_run.h"
@@ -407,6 +408,29 @@ TEST(OutputStream, TheFirstFailureIsKeptAndNothingMoreIsTried) {
             EXPECT_EQ(finish_output(), 0) << "reported once";
         }
     }
+}
+
+TEST(SystemOutput, PassesEachAnswerOfTheSystemUpAsItStands) {
+    // A descriptor that is not open: every call says so.
+    const int gone = dup(STDERR_FILENO);
+    ASSERT_GE(gone, 0);
+    close(gone);
+    EXPECT_FALSE(is_terminal(gone));
+    errno = 0;
+    EXPECT_EQ(write_some(gone, "x", 1), -1);
+    EXPECT_EQ(errno, EBADF);
+    EXPECT_EQ(close_descriptor(gone), EBADF) << "a failed close must reach the write path";
+
+    // A pipe with room: the wait returns at once, the write takes it all.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    EXPECT_EQ(wait_for_room(ends[1]), 0);
+    EXPECT_EQ(write_some(ends[1], "abc", 3), 3);
+    EXPECT_EQ(close_descriptor(ends[1]), 0);
+    char got[4] = {};
+    EXPECT_EQ(read(ends[0], got, sizeof got), 3);
+    EXPECT_STREQ(got, "abc");
+    close(ends[0]);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "model/model_state.h"
+#include "report/idle_share.h"
+#include "report/number_format.h"
 #include "support/fresh_run.h"
 
 namespace {
@@ -71,6 +74,19 @@ TEST(Result, WritesTheBlockAndStoresTheMeans) {
         EXPECT_EQ(customerid, c.customers + 1);
         EXPECT_EQ(SumStopInQueue, c.waited);
         EXPECT_EQ(TimeStopInQueue, c.queue_total);
+    }
+}
+
+TEST(IdleShare, IsADivisionByOneHundredNotAMultiplicationByOneHundredth) {
+    // For most minutes a multiplication by the float 0.01 would write the
+    // same text; for 44.4705505 it writes 0.444705.
+    const std::pair<float, const char*> cases[] = {
+        {44.4705505F, "0.444706"},
+        {33.59999847412109375F, "0.336"},
+        {0.0F, "0"},
+    };
+    for (const auto& [minutes, text] : cases) {
+        EXPECT_EQ(format_real(idle_share(minutes)), text) << minutes << " idle minutes per customer";
     }
 }
 
