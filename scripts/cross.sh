@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-packages.sh g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu \
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-i686-linux-gnu g++-mingw-w64-x86-64 \
-  qemu-user-static wine64 clang libc++-14-dev libc++abi-14-dev file
+  qemu-user-static wine64 clang libc++-14-dev libc++abi-14-dev
 
 golden=$PWD/tests/golden/full_run.txt
 work=$(mktemp -d)
