@@ -12,7 +12,8 @@
 #
 #   cmake -DSOURCE_DIR=<project> -DWORK_DIR=<dir> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINKER_FLAGS=<flags>
-#         -DMAIN_PROGRAM=<program> -DMAIN_LINK=<AUTO|STATIC|DYNAMIC> -DPIE=<ON|OFF>
+#         -DMAIN_PROGRAM=<program> -DMAIN_LINK=<AUTO|STATIC|DYNAMIC>
+#         -DPOSITION_INDEPENDENT_CODE=<the build's CMAKE_POSITION_INDEPENDENT_CODE, or empty>
 #         -DGOLDEN=<golden report> -DREADELF=<readelf> -DNM=<nm>
 #         -P link_mode_check.cmake
 # Prints "SKIPPED:" and stops where readelf or nm is missing.
@@ -23,6 +24,15 @@ foreach(tool READELF NM)
     return()
   endif()
 endforeach()
+
+# What the build asked for, not what it decided: a program on an ELF
+# system is position-independent unless the build turned that off.
+set(PIE ON)
+if(NOT "${POSITION_INDEPENDENT_CODE}" STREQUAL "" AND NOT POSITION_INDEPENDENT_CODE)
+  set(PIE OFF)
+elseif(" ${CXX_FLAGS} ${LINKER_FLAGS} " MATCHES " -(no-pie|fno-pie|fno-PIE) ")
+  set(PIE OFF)
+endif()
 
 set(failures "")
 macro(fail text)
@@ -106,7 +116,8 @@ read_program(main "${MAIN_PROGRAM}")
 describe(want ${want_static} ${PIE})
 describe(got ${main_STATIC} ${main_PIE})
 if(NOT main_STATIC STREQUAL want_static OR (PIE AND NOT main_PIE))
-  fail("the program of this build (BARBERSHOP_LINK=${MAIN_LINK}) is ${got}; expected ${want} (${CXX} ${static_option} links: ${static_links})")
+  string(REPLACE ";" " " static_option_text "${static_option}")
+  fail("the program of this build (BARBERSHOP_LINK=${MAIN_LINK}) is ${got}; expected ${want} (${CXX} ${static_option_text} links: ${static_links})")
 else()
   message(STATUS "this build (BARBERSHOP_LINK=${MAIN_LINK}): ${got}")
 endif()
