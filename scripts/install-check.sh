@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Release build into a fresh prefix and checks what a user
-# gets: bin/barbershop printing the golden report, and a manual page that
-# groff renders without a single warning.
+# gets: bin/barbershop printing the golden report, bin/barbershop-plot
+# drawing its three pictures from that report (run as a Debian user runs
+# it, from its own first line, with PATH /usr/bin:/bin), and manual pages
+# that groff renders without a single warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,10 +13,24 @@ make --no-print-directory build >/dev/null
 cmake --install build --prefix "$prefix" >/dev/null
 
 program=$prefix/bin/barbershop
-page=$prefix/share/man/man1/barbershop.1
-[[ -x "$program" ]] || { echo "install: no $program"; exit 1; }
-[[ -f "$page" ]] || { echo "install: no $page"; exit 1; }
+plot=$prefix/bin/barbershop-plot
+for file in "$program" "$plot"; do
+  [[ -x "$file" ]] || { echo "install: no $file"; exit 1; }
+done
 cmp -s <("$program") tests/golden/full_run.txt || { echo "install: the installed program does not print the golden report"; exit 1; }
-warnings=$(groff -ww -man -Tutf8 -z "$page" 2>&1)
-[[ -z "$warnings" ]] || { echo "install: groff warns about the manual page:"; echo "$warnings"; exit 1; }
-echo "install: bin/barbershop prints the golden report; share/man/man1/barbershop.1 renders without warnings"
+
+pictures=$prefix/pictures
+(cd "$prefix" && "$program" | env -i PATH=/usr/bin:/bin "$plot" --output-dir "$pictures") ||
+  { echo "install: the installed barbershop-plot did not draw the report"; exit 1; }
+for picture in timeline usage days; do
+  [[ -s "$pictures/$picture.svg" ]] || { echo "install: barbershop-plot drew no $picture.svg"; exit 1; }
+done
+
+for name in barbershop barbershop-plot; do
+  page=$prefix/share/man/man1/$name.1
+  [[ -f "$page" ]] || { echo "install: no $page"; exit 1; }
+  warnings=$(groff -ww -man -Tutf8 -z "$page" 2>&1)
+  [[ -z "$warnings" ]] || { echo "install: groff warns about $name.1:"; echo "$warnings"; exit 1; }
+done
+echo "install: bin/barbershop prints the golden report, bin/barbershop-plot draws it;" \
+  "both manual pages render without warnings"
