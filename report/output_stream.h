@@ -74,7 +74,7 @@ public:
     // in place (size must be far below OUTPUT_BLOCK_SIZE). Follow with
     // commit(end), where `end` is one past the last byte formatted.
     // Formatting in place saves a copy per number: a run formats about
-    // 4,400 of them, and formatting into a small buffer first made the
+    // 2,100 of them, and formatting into a small buffer first made the
     // whole run about half as slow again.
     char* reserve(std::size_t size) {
         if (size > OUTPUT_BLOCK_SIZE - used_) {
