@@ -1,18 +1,14 @@
 #include "sim/day_length.h"
 
-#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "model/model_state.h"
+#include "report/number_format.h"
 
 namespace {
-
-std::string decimal(int value) {
-    char text[16];
-    return {text, std::to_chars(text, text + sizeof text, value).ptr};
-}
 
 // A broken precondition is a programming error: no run can go on sensibly
 // after it, and truncating the day would print a report that looks right.
@@ -28,10 +24,12 @@ void require_day_fits_customer_table(std::int16_t maxtime) {
     if (day_fits_customer_table(maxtime)) {
         return;
     }
-    const std::string day = "a working day of " + decimal(maxtime) + " minutes";
+    const std::string day = "a working day of " + format_integer(maxtime) + " minutes";
     if (maxtime < 0) {
         stop(day + " has no customer to report on");
     }
-    stop(day + " can have " + decimal(most_customers_in_a_day(maxtime)) + " customers, but the customer table holds " +
-         decimal(TABLE_ROWS - 1));
+    // At most 1009 customers for the longest day an int16_t can give.
+    const auto customers = static_cast<std::int16_t>(most_customers_in_a_day(maxtime));
+    stop(day + " can have " + format_integer(customers) + " customers, but the customer table holds " +
+         format_integer(static_cast<std::int16_t>(TABLE_ROWS - 1)));
 }

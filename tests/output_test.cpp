@@ -4,14 +4,12 @@
 
 #include <fcntl.h>
 #include <sys/time.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -27,6 +25,7 @@
 #include "sim/run_driver.h"
 #include "support/fresh_run.h"
 #include "support/golden.h"
+#include "support/raw_terminal.h"
 
 namespace {
 
@@ -101,20 +100,29 @@ TEST(OutputStream, IntoAFileTheTextWaitsForTheEndOrAFullBlock) {
     EXPECT_EQ(file.contents(), expected);
 }
 
+// Runs `action` with `descriptor` bound to `target`, which it takes over,
+// then gives the descriptor back what it had; returns what `action` returns.
+template <typename Action>
+auto with_descriptor_bound(int descriptor, int target, Action action) {
+    std::fflush(nullptr);
+    const int saved = dup(descriptor);
+    dup2(target, descriptor);
+    close(target);
+    auto result = action();
+    dup2(saved, descriptor);
+    close(saved);
+    return result;
+}
+
 // Runs the standard report with descriptor 1 bound to `target`, as the
 // program does, and returns finish_output()'s result.
 int standard_report_into(int target) {
-    const int saved = dup(STDOUT_FILENO);
-    std::fflush(stdout);
-    dup2(target, STDOUT_FILENO);
-    close(target);
-    restore_start_state();
-    send_output_to_standard_output();
-    simulate_and_report();
-    const int error = finish_output();  // closes descriptor 1
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    return error;
+    return with_descriptor_bound(STDOUT_FILENO, target, [] {
+        restore_start_state();
+        send_output_to_standard_output();
+        simulate_and_report();
+        return finish_output();  // closes descriptor 1
+    });
 }
 
 TEST(OutputStream, TheStandardReportLeavesAFileOrPipeInOneWriteCall) {
@@ -151,16 +159,12 @@ TEST(OutputStream, TheStandardReportLeavesAFileOrPipeInOneWriteCall) {
 class Terminal {
 public:
     Terminal() {
-        screen_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (screen_ < 0 || grantpt(screen_) != 0 || unlockpt(screen_) != 0) {
-            ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        const RawTerminal terminal = open_raw_terminal();
+        screen_ = terminal.screen;
+        line_ = terminal.line;
+        if (line_ < 0) {
             return;
         }
-        line_ = open(ptsname(screen_), O_RDWR | O_NOCTTY);
-        termios mode{};
-        tcgetattr(line_, &mode);
-        cfmakeraw(&mode);
-        tcsetattr(line_, TCSANOW, &mode);
         reader_ = std::thread([this] {
             char chunk[4096];
             // Ends with EIO once no descriptor of the terminal is open.
@@ -204,18 +208,6 @@ private:
     std::string shown_;
 };
 
-// Runs `action` with descriptor 2 bound to `target`, which it closes.
-template <typename Action>
-auto with_standard_error(int target, Action action) {
-    const int saved = dup(STDERR_FILENO);
-    dup2(target, STDERR_FILENO);
-    close(target);
-    auto result = action();
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    return result;
-}
-
 TEST(OutputStream, TheTerminalTestLooksAtStandardOutputNotStandardError) {
     ASSERT_FALSE(golden_report().empty());
     {
@@ -223,7 +215,7 @@ TEST(OutputStream, TheTerminalTestLooksAtStandardOutputNotStandardError) {
         Terminal terminal;
         const TempFile file;
         ASSERT_TRUE(file.is_open());
-        EXPECT_EQ(with_standard_error(terminal.writer(), [&] { return standard_report_into(file.writer()); }), 0);
+        EXPECT_EQ(with_descriptor_bound(STDERR_FILENO, terminal.writer(), [&] { return standard_report_into(file.writer()); }), 0);
         EXPECT_EQ(output_write_calls(), 1U);
         EXPECT_TRUE(same_as_golden(file.contents()));
         EXPECT_EQ(terminal.shown(), "");
@@ -233,7 +225,7 @@ TEST(OutputStream, TheTerminalTestLooksAtStandardOutputNotStandardError) {
         Terminal terminal;
         const TempFile file;
         ASSERT_TRUE(file.is_open());
-        EXPECT_EQ(with_standard_error(file.writer(), [&] { return standard_report_into(terminal.writer()); }), 0);
+        EXPECT_EQ(with_descriptor_bound(STDERR_FILENO, file.writer(), [&] { return standard_report_into(terminal.writer()); }), 0);
         // One write(2) per write operation: 219 rows of 19 (nine cells,
         // nine separators, a line feed), 20 summaries of 17, and 35 for
         // the interval reports.

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/raw_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -93,18 +93,12 @@ Plumbing plumb(Stdout kind, const TempDir& dir) {
         }
         break;
     case Stdout::SlowNonBlockingTerminal: {
-        p.reader = posix_openpt(O_RDWR | O_NOCTTY);
-        if (p.reader < 0 || grantpt(p.reader) != 0 || unlockpt(p.reader) != 0) {
-            ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
-            break;
+        const RawTerminal terminal = open_raw_terminal();
+        p.reader = terminal.screen;
+        p.child = terminal.line;
+        if (p.child >= 0) {
+            set_non_blocking(p.child);
         }
-        p.child = open(ptsname(p.reader), O_RDWR | O_NOCTTY);
-        // Raw: the terminal passes the bytes as they are, with no CR added.
-        termios mode{};
-        tcgetattr(p.child, &mode);
-        cfmakeraw(&mode);
-        tcsetattr(p.child, TCSANOW, &mode);
-        set_non_blocking(p.child);
         p.slow = true;
         break;
     }
