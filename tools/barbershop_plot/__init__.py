@@ -19,7 +19,8 @@ The package, one concept per module:
   pictures    the three pictures (matplotlib)
   command     arguments, input, writing the files, main()
 
-The names below are the ones the tests use.
+The names below are the package's interface: the tests use all of them
+but Report and ReportError, which are what parse_report returns and raises.
 """
 
 from .model import COLUMNS, Day, Report, Row

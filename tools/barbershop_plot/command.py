@@ -49,25 +49,27 @@ def write_pictures(report, fmt, output_dir):
     them into place only when all three have been written."""
     Figure = setup_matplotlib()
     os.makedirs(output_dir, exist_ok=True)
+    pictures = [(name, draw, os.path.join(output_dir, f"{name}.{fmt}"))
+                for name, draw in PICTURES]
     # A folder in a picture's place would stop its rename after others had
     # been renamed already: refuse before anything is written.
-    for name, _ in PICTURES:
-        final = os.path.join(output_dir, f"{name}.{fmt}")
+    for _, _, final in pictures:
         if os.path.isdir(final):
             raise IsADirectoryError(errno.EISDIR, os.strerror(errno.EISDIR), final)
+    # No date: the same report gives the same bytes.
+    metadata = {"Date": None} if fmt == "svg" else {}
+    mode = 0o666 & ~current_umask()
     done = []
     try:
-        for name, draw in PICTURES:
+        for name, draw, final in pictures:
             fig = draw(Figure, report)
             handle, temp = tempfile.mkstemp(prefix=f".{name}.", suffix=f".{fmt}.part",
                                             dir=output_dir)
-            done.append((temp, os.path.join(output_dir, f"{name}.{fmt}")))
+            done.append((temp, final))
             with os.fdopen(handle, "wb") as out:
-                # No date: the same report gives the same bytes.
-                metadata = {"Date": None} if fmt == "svg" else {}
                 fig.savefig(out, format=fmt, metadata=metadata, dpi=100)
         for temp, final in done:
-            os.chmod(temp, 0o666 & ~current_umask())
+            os.chmod(temp, mode)
             os.replace(temp, final)
         done = []
     finally:

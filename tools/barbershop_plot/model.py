@@ -16,7 +16,7 @@ SHORT_SERVICE = (12, 23)   #   and service time
 LONG_GAP = (40, 79)        # even customers
 LONG_SERVICE = (20, 34)
 T_19 = 2.093               # Student t, 95 %, two-sided, 19 degrees of freedom
-REPORT_T = 2.093           # the factor the interval reports use
+REPORT_T = T_19            # the factor the interval reports use: the same t
 REPORT_ROOT = math.sqrt(10.0)  # the interval reports divide by sqrt(10), not sqrt(20)
 
 COLUMNS = ("id", "gap", "service", "arrival", "start", "end",

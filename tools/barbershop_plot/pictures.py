@@ -5,8 +5,8 @@ that is after the report has been accepted, so a bad report is reported
 quickly. PICTURES lists the pictures in the order they are written.
 """
 
-from .model import CLOSING
-from .statistics import percentile, t_interval, usage_profile
+from .model import CLOSING, T_19
+from .statistics import USAGE_STEP, percentile, t_interval, usage_profile
 
 # Colours readable in grey: the two classes differ in lightness, the wait is
 # dark and drawn with its own shape, bands are hatched or of distinct grey.
@@ -14,6 +14,9 @@ LIGHT_BLUE = "#9ecae1"
 DARK_BLUE = "#08306b"
 RED = "#b2182b"
 GREY = "#bdbdbd"
+DARK_GREY = "#616161"   # edges of the grey day bars
+MID_GREY = "#9e9e9e"    # edges of the hatched range and of the idle gap's legend patch
+GRID = "#e0e0e0"
 
 
 def setup_matplotlib():
@@ -65,7 +68,7 @@ def draw_timeline(Figure, report):
     ax.set_ylabel("day")
     ax.set_xlabel("minute of the day (0 = opening)")
     ax.set_xticks(range(0, horizon + 1, 60))
-    ax.grid(axis="x", color="#e0e0e0", linewidth=0.6)
+    ax.grid(axis="x", color=GRID, linewidth=0.6)
     ax.set_axisbelow(True)
     ax.set_title(f"The {len(days)} days customer by customer", loc="left")
     handles = [
@@ -74,7 +77,7 @@ def draw_timeline(Figure, report):
         Patch(facecolor=DARK_BLUE, edgecolor=DARK_BLUE, label="service, long class (even customers)"),
         Line2D([], [], color=RED, linewidth=3, marker="^", markersize=6,
                label="wait in the queue, from arrival (\u25b2) to start of service"),
-        Patch(facecolor="white", edgecolor="#9e9e9e", linewidth=0.5,
+        Patch(facecolor="white", edgecolor=MID_GREY, linewidth=0.5,
               label="gap between bars: the barber is idle"),
         Line2D([], [], color="black", linestyle="--", linewidth=1, label="closing time"),
     ]
@@ -83,7 +86,7 @@ def draw_timeline(Figure, report):
     return fig
 
 
-def draw_usage(Figure, report, step=15):
+def draw_usage(Figure, report, step=USAGE_STEP):
     days = report.days
     edges, busy, waiting = usage_profile(days, step)
     bins = len(edges) - 1
@@ -103,17 +106,17 @@ def draw_usage(Figure, report, step=15):
         q1 = [percentile(c, 0.25) for c in columns]
         q3 = [percentile(c, 0.75) for c in columns]
         ax.fill_between(edges, low + low[-1:], high + high[-1:], step="post",
-                        facecolor="#f0f0f0", edgecolor="#9e9e9e", hatch="////", linewidth=0,
+                        facecolor="#f0f0f0", edgecolor=MID_GREY, hatch="////", linewidth=0,
                         label="range over the days (lowest to highest day)")
         ax.fill_between(edges, q1 + q1[-1:], q3 + q3[-1:], step="post",
-                        facecolor="#9ecae1", edgecolor="none",
+                        facecolor=LIGHT_BLUE, edgecolor="none",
                         label="middle half of the days (25th to 75th percentile)")
         ax.step(edges, mean + mean[-1:], where="post", color=DARK_BLUE, linewidth=2,
                 label=f"mean over the {len(days)} days")
         ax.axvline(CLOSING, color="black", linestyle="--", linewidth=1, label="closing time")
         ax.set_ylabel(ylabel)
         ax.set_title(title, loc="left")
-        ax.grid(axis="both", color="#e0e0e0", linewidth=0.6)
+        ax.grid(axis="both", color=GRID, linewidth=0.6)
         ax.set_axisbelow(True)
         ax.set_ylim(bottom=0)
     axes[0].set_ylim(0, 105)
@@ -156,12 +159,12 @@ def draw_days(Figure, report):
         left = fig.add_subplot(grid[i, 0])
         right = fig.add_subplot(grid[i, 1], sharey=left)
         mean, half = t_interval(values)
-        left.bar(xs, values, width=0.7, color=GREY, edgecolor="#616161", linewidth=0.5, zorder=2)
+        left.bar(xs, values, width=0.7, color=GREY, edgecolor=DARK_GREY, linewidth=0.5, zorder=2)
         for ax in (left, right):
             ax.axhspan(mean - half, mean + half, facecolor=LIGHT_BLUE, edgecolor="none",
                        alpha=0.7, zorder=0)
             ax.axhline(mean, color=DARK_BLUE, linewidth=1, zorder=1)
-            ax.grid(axis="y", color="#e0e0e0", linewidth=0.6)
+            ax.grid(axis="y", color=GRID, linewidth=0.6)
             ax.set_axisbelow(True)
         left.set_xlim(0.3, n + 0.7)
         left.set_xticks(xs)
@@ -184,18 +187,17 @@ def draw_days(Figure, report):
         if not reports:
             right.text(0.72, 0.45, "the program\nreports no\ninterval here", fontsize=8,
                        ha="center", va="center", color="#424242", transform=right.transAxes)
-        right.set_xlim(-0.6, max(1, len(reports)) + 0.6 if reports else 1.8)
+        right.set_xlim(-0.6, len(reports) + 0.6 if reports else 1.8)
         right.set_xticks(ticks)
         right.set_xticklabels(labels, fontsize=8)
-        right.tick_params(axis="y", labelleft=False)
+        right.tick_params(axis="y", labelleft=False, length=0)
         right.spines["left"].set_visible(False)
-        right.tick_params(axis="y", length=0)
         if min(values) >= 0 and left.get_ylim()[0] > 0:
             left.set_ylim(bottom=0)
     handles = [
-        Patch(facecolor=GREY, edgecolor="#616161", label="each day"),
+        Patch(facecolor=GREY, edgecolor=DARK_GREY, label="each day"),
         Line2D([], [], color=DARK_BLUE, marker="o", linewidth=1.8,
-               label=f"mean over the {n} days with its 95 % Student-t interval (t = 2.093)"),
+               label=f"mean over the {n} days with its 95 % Student-t interval (t = {T_19})"),
         Patch(facecolor=LIGHT_BLUE, alpha=0.7, label="that interval, drawn across the days"),
         Line2D([], [], color=RED, marker="s", markerfacecolor="white", linestyle="--",
                linewidth=1.8, label="the program's interval report (from the last day only)"),

@@ -1,6 +1,7 @@
 """The report's printed form: the summary labels, the interval reports'
-headers, how its numbers are written, and the error for a report that is
-not whole and consistent (ReportError), with the helpers its messages use.
+headers and labels, how its numbers are written, the error for a report that
+is not whole and consistent (ReportError) with the helpers its messages use,
+and Lines, which reads a report's labelled lines one after another.
 """
 
 import math
@@ -23,12 +24,18 @@ INTERVALS = (
     ("idle", "--------Darsade Bikarie Araieshgar---------------", False,
      "idle share"),
 )
+# The lines that follow an interval report's header.
+MAX_QUEUE_LABEL = "Max_Qeue_Lentgh:"
+LOWER_LABEL = "Final_Result1:"
+UPPER_LABEL = "Final_Result2:"
 
 INTEGER = r"(?:0|[1-9][0-9]*)"
 REAL = r"-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:e[+-][0-9]+)?"
 ROW_RE = re.compile(r"(?:" + INTEGER + r" {4}){9}")
 INTEGER_RE = re.compile(INTEGER)
 REAL_RE = re.compile(REAL)
+# Any byte but a printable ASCII character, LF or CR.
+BAD_BYTE_RE = re.compile(rb"[^\n\r -~]")
 
 
 class ReportError(Exception):
@@ -69,3 +76,52 @@ def printed_agrees(text, exact, scale=0.0):
     slack = 1.2e-7 * (magnitude + abs(scale))
     return abs(printed - exact) <= half_digit + slack
 
+
+
+class Lines:
+    """A report's lines, read one after another from index pos, the next line.
+
+    cut_short ends the message for a report that stops before a line it
+    needs; misplaced(line, what), if given, may return a better message than
+    the plain "expected ..." one for a line without the label it should have.
+    """
+
+    def __init__(self, lines, pos=0, cut_short="it is cut short", misplaced=None):
+        self.lines = lines
+        self.pos = pos
+        self.cut_short = cut_short
+        self.misplaced = misplaced
+
+    def take(self, label, what):
+        """The next line's rest after label, and its line number."""
+        if self.pos >= len(self.lines):
+            raise ReportError(f"the report ends before {what}: {self.cut_short}")
+        line = self.lines[self.pos]
+        self.pos += 1
+        if not line.startswith(label):
+            message = self.misplaced(line, what) if self.misplaced else None
+            raise ReportError(message or f"expected {what} ('{label}...'), found {describe(line)}",
+                              self.pos)
+        return line[len(label):], self.pos
+
+    def take_alone(self, label, what, called=None):
+        """A line that is label and nothing else, called `called` (default what)
+        in the message if something follows the label; returns its line number."""
+        rest, line_no = self.take(label, what)
+        if rest:
+            raise ReportError(f"{called or what} is followed by {describe(rest)}", line_no)
+        return line_no
+
+    def take_integer(self, label, what):
+        """The next line's whole number after label (as printed), and its line number."""
+        return self._take_number(label, what, INTEGER_RE, "not a whole number")
+
+    def take_real(self, label, what):
+        """The next line's real after label (as printed), and its line number."""
+        return self._take_number(label, what, REAL_RE, "not a number")
+
+    def _take_number(self, label, what, pattern, not_one):
+        value, line_no = self.take(label, what)
+        if not pattern.fullmatch(value):
+            raise ReportError(f"'{label}' is followed by {describe(value)}, {not_one}", line_no)
+        return value, line_no

@@ -9,18 +9,18 @@ that does not fit raises ReportError with its line number.
 from .intervals import parse_intervals
 from .model import (CLOSING, DAYS, LONG_GAP, LONG_SERVICE, SHORT_GAP, SHORT_SERVICE, Day, Report,
                     Row)
-from .printed import (DASHED, INTEGER_RE, REAL_RE, ROW_RE, SUMMARY_LABELS, ReportError,
-                      describe, printed_agrees)
+from .printed import (BAD_BYTE_RE, DASHED, ROW_RE, SUMMARY_LABELS, Lines, ReportError, describe,
+                      printed_agrees)
 
 
 def decode(data):
     """Bytes to a list of lines without their line ends (LF or CR LF)."""
     if not data:
         raise ReportError("the report is empty")
-    for position, byte in enumerate(data):
-        if byte == 0 or byte > 126 or (byte < 32 and byte not in (10, 13)):
-            line = data.count(b"\n", 0, position) + 1
-            raise ReportError(f"binary data (byte 0x{byte:02x}), not a report", line)
+    bad = BAD_BYTE_RE.search(data)
+    if bad:
+        line = data.count(b"\n", 0, bad.start()) + 1
+        raise ReportError(f"binary data (byte 0x{data[bad.start()]:02x}), not a report", line)
     text = data.decode("ascii")
     lines = text.split("\n")
     if lines[-1] != "":
@@ -75,27 +75,12 @@ def parse_report(data):
     """Parse and check a whole report given as bytes; return a Report."""
     lines = decode(data)
     count = len(lines)
-    pos = 0
-
-    def expect_label(label, what):
-        nonlocal pos
-        if pos >= count:
-            raise ReportError(f"the report ends before {what}: it is cut short")
-        line = lines[pos]
-        if not line.startswith(label):
-            raise ReportError(f"expected {what} ('{label}...'), found {describe(line)}", pos + 1)
-        pos += 1
-        return line[len(label):], pos
-
-    def expect_real(label, what):
-        value, line_no = expect_label(label, what)
-        if not REAL_RE.fullmatch(value):
-            raise ReportError(f"'{label}' is followed by {describe(value)}, not a number", line_no)
-        return value, line_no
+    reader = Lines(lines)
 
     days = []
     for number in range(1, DAYS + 1):
         day = Day(number)
+        pos = reader.pos
         while pos < count and ROW_RE.fullmatch(lines[pos]):
             row = Row([int(v) for v in lines[pos].split()], pos + 1)
             previous = day.rows[-1] if day.rows else None
@@ -106,6 +91,7 @@ def parse_report(data):
             check_row(row, previous, number)
             day.rows.append(row)
             pos += 1
+        reader.pos = pos
         if not day.rows:
             if pos >= count:
                 raise ReportError(f"the report ends after day {number - 1}: it is cut short "
@@ -118,35 +104,32 @@ def parse_report(data):
                               f"keep arriving until the clock passes {CLOSING}", pos + 1)
 
         what = f"the summary of day {number}"
-        value, line_no = expect_label(SUMMARY_LABELS[0], f"a customer row or {what}")
-        if not INTEGER_RE.fullmatch(value):
-            raise ReportError(f"'{SUMMARY_LABELS[0]}' is followed by {describe(value)}, "
-                              f"not a whole number", line_no)
+        value, line_no = reader.take_integer(SUMMARY_LABELS[0], f"a customer row or {what}")
         if int(value) != day.customers:
             raise ReportError(f"the summary of day {number} counts {value} customers, "
                               f"but the day has {day.customers} rows", line_no)
         day.summary["customers"] = int(value)
 
-        value, line_no = expect_real(SUMMARY_LABELS[1], what)
+        value, line_no = reader.take_real(SUMMARY_LABELS[1], what)
         if float(value) != day.waiters:
             raise ReportError(f"the summary of day {number} counts {value} customers who waited, "
                               f"but {day.waiters} rows show a wait", line_no)
         day.summary["waiters"] = float(value)
 
-        value, line_no = expect_real(SUMMARY_LABELS[2], what)
+        value, line_no = reader.take_real(SUMMARY_LABELS[2], what)
         if float(value) != day.wait_total:
             raise ReportError(f"the summary of day {number} gives {value} as the total of the "
                               f"waiting column, but the rows add up to {day.wait_total}", line_no)
         day.summary["wait_total"] = float(value)
 
-        value, line_no = expect_real(SUMMARY_LABELS[3], what)
-        if not printed_agrees(value, day.wait_total / day.customers):
+        value, line_no = reader.take_real(SUMMARY_LABELS[3], what)
+        if not printed_agrees(value, day.mean_wait):
             raise ReportError(f"the summary of day {number} gives {value} as the waiting total "
                               f"per customer, but {day.wait_total} / {day.customers} is "
-                              f"{day.wait_total / day.customers:.6g}", line_no)
+                              f"{day.mean_wait:.6g}", line_no)
         day.summary["wait_mean"] = float(value)
 
-        value, line_no = expect_real(SUMMARY_LABELS[4], what)
+        value, line_no = reader.take_real(SUMMARY_LABELS[4], what)
         idle_value = day.idle_total / day.customers / 100.0
         if not printed_agrees(value, idle_value):
             raise ReportError(f"the summary of day {number} gives {value} as the idle time per "
@@ -154,14 +137,10 @@ def parse_report(data):
                               f"{idle_value:.6g}", line_no)
         day.summary["idle"] = float(value)
 
-        value, line_no = expect_label(DASHED, f"the dashed line closing {what}")
-        if value:
-            raise ReportError(f"the dashed line closing {what} is followed by {describe(value)}",
-                              line_no)
+        reader.take_alone(DASHED, f"the dashed line closing {what}")
         days.append(day)
 
-    intervals = parse_intervals(lines, pos, days)
-    pos += 13
+    intervals, pos = parse_intervals(lines, reader.pos, days)
     if pos < count:
         raise ReportError(f"{describe(lines[pos])} after the interval reports: "
                           f"a report ends with them", pos + 1)

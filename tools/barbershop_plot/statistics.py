@@ -7,6 +7,8 @@ import math
 
 from .model import T_19
 
+USAGE_STEP = 15  # minutes: the barber's day is drawn in intervals this long
+
 
 def t_interval(values):
     """Mean over the days and the half-width of its 95 % Student-t interval."""
@@ -16,7 +18,7 @@ def t_interval(values):
     return mean, T_19 * math.sqrt(variance / n)
 
 
-def usage_profile(days, step=15):
+def usage_profile(days, step=USAGE_STEP):
     """Per interval of `step` minutes, from opening to the last end of service
     of any day: the busy share and the mean number of customers waiting, for
     each day. Returns (edges, busy, waiting) with busy[d][i], waiting[d][i]."""
