@@ -14,8 +14,9 @@ build:
 	cmake --build $(BUILD) -j $(JOBS) --target barbershop
 
 # The build's own chatter goes to a log, so that the report is what you see.
-# A relative BUILD is run as ./BUILD/barbershop, an absolute one as it is.
-PROGRAM := $(if $(filter /%,$(BUILD)),$(BUILD),./$(BUILD))/barbershop
+# Programs in a relative BUILD are run as ./BUILD/..., in an absolute one as they are.
+BUILD_DIR := $(if $(filter /%,$(BUILD)),$(BUILD),./$(BUILD))
+PROGRAM := $(BUILD_DIR)/barbershop
 run:
 	@mkdir -p $(BUILD)
 	@$(MAKE) --no-print-directory build > $(BUILD)/make-run.log 2>&1 || { cat $(BUILD)/make-run.log; exit 1; }
@@ -37,7 +38,7 @@ plot: build
 # Whole process against a minimal writer: bench/startup.sh.
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target full_run_benchmark
-	./$(BUILD)/bench/full_run_benchmark
+	$(BUILD_DIR)/bench/full_run_benchmark
 
 # Every compiler and flag set must print the golden report (see scripts/matrix.sh).
 matrix:
