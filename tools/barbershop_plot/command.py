@@ -111,9 +111,10 @@ def current_umask() -> int:
 
 def load(source: Optional[str]) -> Report:
     """The checked report from the file source, or standard input for None or "-"."""
-    if source is None or source == "-":
-        return read_report(sys.stdin.buffer)
     try:
+        if source is None or source == "-":
+            source = "standard input"
+            return read_report(sys.stdin.buffer)
         with open(source, "rb") as stream:
             return read_report(stream)
     except OSError as e:

@@ -3,6 +3,8 @@ standard error, the line number for content errors, and no file written
 or changed in the output folder."""
 
 import os
+import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -151,6 +153,17 @@ class BadInput(unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr),
                          (2, b"barbershop-plot: line 3: end of service 150 is not start 127 "
                              b"+ service 22\n"))
+
+    def test_a_standard_input_that_cannot_be_read(self):
+        # Open for writing only: reading it fails with EBADF.
+        with tempfile.TemporaryDirectory() as work:
+            with open(os.path.join(work, "input"), "wb") as stdin:
+                result = subprocess.run([sys.executable, support.TOOL, "--output-dir", work],
+                                        stdin=stdin, capture_output=True, timeout=60)
+            self.assertEqual((result.returncode, result.stdout, result.stderr),
+                             (2, b"", b"barbershop-plot: cannot read standard input: "
+                                      b"Bad file descriptor\n"))
+            self.assertEqual(os.listdir(work), ["input"])
 
     def test_help_and_bad_usage_as_a_module(self):
         # python3 -m barbershop_plot is the same command.
