@@ -9,4 +9,4 @@ scripts/install-packages.sh pyflakes3 python3-mypy
 echo "== pyflakes"
 pyflakes3 tools
 echo "== mypy"
-/usr/bin/python3 -m mypy --config-file tools/mypy.ini tools/barbershop_plot
+/usr/bin/python3 -m mypy --cache-dir build-lint/mypy --config-file tools/mypy.ini tools/barbershop_plot
