@@ -111,8 +111,8 @@ CASES = (
      "cannot read /nonexistent/report.txt: No such file or directory"),
     ("unknown option", GOLDEN, ["--colour"], None, "unrecognized arguments: --colour"),
     ("an abbreviated option", GOLDEN, ["--form", "svg"], None, "unrecognized arguments: --form"),
-    ("bad format", GOLDEN, ["--format", "pdf"], None,
-     "argument --format: invalid choice: 'pdf' (choose from 'svg', 'png')"),
+    # How argparse lists the choices after this differs between Python versions.
+    ("bad format", GOLDEN, ["--format", "pdf"], None, "argument --format: invalid choice: 'pdf'"),
     ("format without a value", GOLDEN, ["--format"], None,
      "argument --format: expected one argument"),
     ("empty output folder", GOLDEN, ["--output-dir="], None,
