@@ -24,6 +24,9 @@ def require_matplotlib():
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(os.path.dirname(HERE), "barbershop-plot")
+TABLES_TOOL = os.path.join(os.path.dirname(HERE), "barbershop-tables")
+# The module python3 -m runs for each command.
+MODULES = {TOOL: "barbershop_plot", TABLES_TOOL: "barbershop_plot.tables_command"}
 GOLDEN = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tests", "golden", "full_run.txt")
 
 
@@ -39,13 +42,13 @@ def golden_bytes():
         return f.read()
 
 
-def run_tool(args, stdin=b"", cwd=None, as_module=False):
-    """Run the command with this interpreter, as the script or (as_module)
-    as python3 -m barbershop_plot."""
+def run_tool(args, stdin=b"", cwd=None, as_module=False, tool=TOOL):
+    """Run the command tool (barbershop-plot unless TABLES_TOOL is named)
+    with this interpreter, as the script or (as_module) as python3 -m."""
     env = None
-    command = [sys.executable, TOOL]
+    command = [sys.executable, tool]
     if as_module:
-        env = dict(os.environ, PYTHONPATH=os.path.dirname(TOOL), PYTHONDONTWRITEBYTECODE="1")
-        command = [sys.executable, "-m", "barbershop_plot"]
+        env = dict(os.environ, PYTHONPATH=os.path.dirname(tool), PYTHONDONTWRITEBYTECODE="1")
+        command = [sys.executable, "-m", MODULES[tool]]
     return subprocess.run(command + list(args), input=stdin, cwd=cwd, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
