@@ -5,7 +5,6 @@ runs it too.
 """
 
 import argparse
-import os
 import sys
 from typing import Optional, Sequence
 
@@ -70,14 +69,9 @@ def write_standard_output(data: bytes) -> int:
     try:
         sys.stdout.buffer.write(data)
         sys.stdout.buffer.flush()
+    except BrokenPipeError:
+        return 1   # the reader stopped early: a filter ends quietly
     except OSError as e:
-        # What is left in the buffer is dropped: standard output goes to the
-        # null device, so that the interpreter's last flush cannot fail again.
-        null = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(null, sys.stdout.fileno())
-        os.close(null)
-        if isinstance(e, BrokenPipeError):
-            return 1   # the reader stopped early: a filter ends quietly
         return fail(PROG, f"cannot write the table to standard output: {e.strerror}", 1)
     return 0
 

@@ -198,14 +198,21 @@ class Command(unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr), (1, b""))
 
     def test_standard_output_that_cannot_be_written(self):
-        if not os.path.exists("/dev/full"):
-            self.skipTest("no /dev/full")
-        with open("/dev/full", "wb") as full:
-            result = subprocess.run([sys.executable, support.TABLES_TOOL, "days"], input=GOLDEN,
-                                    stdout=full, stderr=subprocess.PIPE, timeout=60)
-        self.assertEqual((result.returncode, result.stderr),
-                         (1, b"barbershop-tables: cannot write the table to standard output: "
-                             b"No space left on device\n"))
+        # A full disk, and a standard output closed before the start.
+        cases = (
+            ('"$1" "$2" days > /dev/full', " to standard output: No space left on device"),
+            ('"$1" "$2" days >&-', ": standard output is closed"),
+        )
+        for command, message in cases:
+            with self.subTest(command):
+                if "/dev/full" in command and not os.path.exists("/dev/full"):
+                    self.skipTest("no /dev/full")
+                result = subprocess.run(["sh", "-c", command, "sh", sys.executable,
+                                         support.TABLES_TOOL], input=GOLDEN,
+                                        capture_output=True, timeout=60)
+                self.assertEqual((result.returncode, result.stderr),
+                                 (1, f"barbershop-tables: cannot write the table{message}\n"
+                                     .encode()))
 
     def test_needs_no_matplotlib(self):
         # With matplotlib made unimportable, the command still converts.
