@@ -1,14 +1,17 @@
-"""barbershop-plot: draw three pictures from a barbershop report.
+"""barbershop-plot: draw three pictures from a barbershop report; and
+barbershop-tables: the same report as CSV tables.
 
 The report is read whole and checked against the model before anything is
 drawn: every customer row must follow from its predecessor the way the
 simulation builds it, every day summary must print what its rows give, and
 the interval reports must print what the last day gives. Only a report that
 passes is drawn, into temporary files that are renamed into place once all
-three pictures exist, so a bad report never leaves a half-written folder.
+three pictures exist, so a bad report never leaves a half-written folder;
+the tables are written the same way.
 
-Reading needs only the standard library; the drawing module, the only one
-that imports matplotlib, is imported after the report has been accepted.
+Reading needs only the standard library, and so do the tables; the drawing
+module, the only one that imports matplotlib, is imported after the report
+has been accepted.
 
 The package, one concept per module:
   model       the model's constants; a report's rows, days, interval reports
@@ -17,7 +20,11 @@ The package, one concept per module:
   intervals   the program's four interval reports, recomputed and checked
   measures    the figures drawn: t interval, usage profile, quartiles
   pictures    the three pictures (matplotlib)
-  command     arguments, input, writing the files, main()
+  tables      the three CSV tables
+  atomic      writing a set of files into a folder, all or nothing
+  arguments   what both commands share: argparse, REPORT, reading it
+  command     barbershop-plot: its arguments, writing the pictures, main()
+  tables_command  barbershop-tables: its arguments, the tables out, main()
 """
 
 from .measures import quartiles, t_interval, usage_profile
