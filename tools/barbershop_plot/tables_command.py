@@ -5,6 +5,7 @@ runs it too.
 """
 
 import argparse
+import os
 import sys
 from typing import Optional, Sequence
 
@@ -69,9 +70,15 @@ def write_standard_output(data: bytes) -> int:
     try:
         sys.stdout.buffer.write(data)
         sys.stdout.buffer.flush()
-    except BrokenPipeError:
-        return 1   # the reader stopped early: a filter ends quietly
     except OSError as e:
+        # The interpreter flushes standard output once more on its way out,
+        # and the bytes still waiting would fail again with "Exception
+        # ignored": standard output becomes the null device first.
+        null = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(null, sys.stdout.fileno())
+        os.close(null)
+        if isinstance(e, BrokenPipeError):
+            return 1   # the reader stopped early: a filter ends quietly
         return fail(PROG, f"cannot write the table to standard output: {e.strerror}", 1)
     return 0
 
