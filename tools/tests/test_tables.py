@@ -19,6 +19,9 @@ from barbershop_plot import atomic, tables  # importable once load_tool() has ru
 
 GOLDEN = support.golden_bytes()
 NAMES = ("customers", "days", "intervals")
+# Standard output buffered, as a user has it (PYTHONUNBUFFERED would hide
+# what is left in the buffer after a failed write).
+BUFFERED = {k: v for k, v in os.environ.items() if k != "PYTHONUNBUFFERED"}
 
 
 def run(args, stdin=b"", **kwargs):
@@ -192,7 +195,7 @@ class Command(unittest.TestCase):
         try:
             result = subprocess.run([sys.executable, support.TABLES_TOOL, "customers"],
                                     input=GOLDEN, stdout=write_end, stderr=subprocess.PIPE,
-                                    timeout=60)
+                                    env=BUFFERED, timeout=60)
         finally:
             os.close(write_end)
         self.assertEqual((result.returncode, result.stderr), (1, b""))
@@ -209,7 +212,7 @@ class Command(unittest.TestCase):
                     self.skipTest("no /dev/full")
                 result = subprocess.run(["sh", "-c", command, "sh", sys.executable,
                                          support.TABLES_TOOL], input=GOLDEN,
-                                        capture_output=True, timeout=60)
+                                        capture_output=True, env=BUFFERED, timeout=60)
                 self.assertEqual((result.returncode, result.stderr),
                                  (1, f"barbershop-tables: cannot write the table{message}\n"
                                      .encode()))
