@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Release build into a fresh prefix and checks what a user
 # gets: bin/barbershop printing the golden report, bin/barbershop-plot
-# drawing its three pictures from that report (run as a Debian user runs
-# it, from its own first line, with PATH /usr/bin:/bin), and manual pages
-# that groff renders without a single warning.
+# drawing its three pictures from that report and bin/barbershop-tables
+# turning it into tables (run as a Debian user runs them, from their own
+# first line, with PATH /usr/bin:/bin), and manual pages that groff renders
+# without a single warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,8 @@ cmake --install build --prefix "$prefix" >/dev/null
 
 program=$prefix/bin/barbershop
 plot=$prefix/bin/barbershop-plot
-for file in "$program" "$plot"; do
+tables=$prefix/bin/barbershop-tables
+for file in "$program" "$plot" "$tables"; do
   [[ -x "$file" ]] || { echo "install: no $file"; exit 1; }
 done
 cmp -s <("$program") tests/golden/full_run.txt || { echo "install: the installed program does not print the golden report"; exit 1; }
@@ -26,11 +28,16 @@ for picture in timeline usage days; do
   [[ -s "$pictures/$picture.svg" ]] || { echo "install: barbershop-plot drew no $picture.svg"; exit 1; }
 done
 
-for name in barbershop barbershop-plot; do
+"$program" | env -i PATH=/usr/bin:/bin "$tables" --output-dir "$prefix/tables" ||
+  { echo "install: the installed barbershop-tables did not convert the report"; exit 1; }
+[[ $(wc -l < "$prefix/tables/customers.csv") == 220 ]] ||
+  { echo "install: barbershop-tables wrote no customers.csv of 219 rows and a header"; exit 1; }
+
+for name in barbershop barbershop-plot barbershop-tables; do
   page=$prefix/share/man/man1/$name.1
   [[ -f "$page" ]] || { echo "install: no $page"; exit 1; }
   warnings=$(groff -ww -man -Tutf8 -z "$page" 2>&1)
   [[ -z "$warnings" ]] || { echo "install: groff warns about $name.1:"; echo "$warnings"; exit 1; }
 done
-echo "install: bin/barbershop prints the golden report, bin/barbershop-plot draws it;" \
-  "both manual pages render without warnings"
+echo "install: bin/barbershop prints the golden report, bin/barbershop-plot draws it," \
+  "bin/barbershop-tables converts it; the three manual pages render without warnings"

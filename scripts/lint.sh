@@ -19,4 +19,5 @@ echo "== cppcheck"
 cppcheck --std=c++20 --language=c++ --enable=warning,style,performance,portability \
   --error-exitcode=1 --inline-suppr --quiet -I . -I tests \
   --library=googletest --suppress=missingIncludeSystem $sources
+scripts/lint-python.sh
 echo "lint: clean"

@@ -1,90 +1,191 @@
 """The model a barbershop report comes from, and a parsed report's parts.
 
-One run is DAYS working days; on each, customers of two classes alternate
-(odd customers short, even ones long) and keep arriving until the clock
-passes CLOSING. A Report holds the days, each Day its customer Rows and the
-figures its summary printed, and the four interval reports.
+One run is REPLICATIONS working days; on each, customers of two classes
+alternate (odd customers short, even ones long) and keep arriving until the
+clock passes DAY_MINUTES. A Report holds the days, each Day its customer
+Rows and the figures its summary printed, and the four interval reports.
+
+The constants carry the names the program gives them, so that a rule can be
+looked up on both sides by one name; ranges are written as a minimum and a
+number of values, as the program draws them.
 """
 
-import math
+from dataclasses import dataclass
+from typing import Optional
 
-# The model the report comes from.
-DAYS = 20                  # working days (replications) in a run
-CLOSING = 480              # customers keep arriving while the clock is at most this
-SHORT_GAP = (25, 44)       # odd customers: gap since the previous arrival, minutes
-SHORT_SERVICE = (12, 23)   #   and service time
-LONG_GAP = (40, 79)        # even customers
-LONG_SERVICE = (20, 34)
-T_19 = 2.093               # Student t, 95 %, two-sided, 19 degrees of freedom
-REPORT_T = T_19            # the factor the interval reports use: the same t
-REPORT_ROOT = math.sqrt(10.0)  # the interval reports divide by sqrt(10), not sqrt(20)
+# --- The run -----------------------------------------------------------------
+
+REPLICATIONS = 20          # working days simulated per run
+DAY_MINUTES = 480          # customers keep arriving while the clock is at most this
+STUDENT_T = 2.093          # Student t, 95 %, two-sided, 19 degrees of freedom
+
+# --- The interval reports, computed from the last day ----------------------------
+
+SPREAD_DIVISOR = 19.0      # degrees of freedom: every spread value is divided by it
+ROOT_ARGUMENT = 10.0       # its square root divides every spread term: 10, not the days
+QUEUE_CENTRE_DIVISOR = 10  # whole-number divisor of the largest queue for that centre
+IDLE_DIVISOR = 100.0       # idle minutes per customer are printed divided by this
+
+# Minutes waited written for a customer who did not wait at all.
+NO_WAIT_MARK = 1
+
+
+# --- The two classes of customer --------------------------------------------------
+
+@dataclass(frozen=True)
+class CustomerClass:
+    """How long after the previous arrival a customer comes, and how long the
+    haircut takes: a gap is gap_min plus one of gap_span values; a service is
+    service_min plus one of service_span values plus, where extra_span is not
+    0, one of extra_span values more."""
+
+    rund: int           # the program's class marker before a customer of this class
+    gap_min: int
+    gap_span: int
+    service_min: int
+    service_span: int
+    extra_span: int
+
+    @property
+    def name(self) -> str:
+        return "long" if self.rund else "short"
+
+    @property
+    def gap_max(self) -> int:
+        return self.gap_min + self.gap_span - 1
+
+    @property
+    def service_max(self) -> int:
+        return self.service_min + self.service_span - 1 + max(self.extra_span - 1, 0)
+
+
+# The 1st, 3rd, 5th, ... customer of a day: gap 25..44, service 12..23 minutes.
+SHORT_CLASS = CustomerClass(0, 25, 20, 12, 12, 0)
+# The 2nd, 4th, 6th, ... customer of a day: gap 40..79, service 20..34 minutes.
+LONG_CLASS = CustomerClass(1, 40, 40, 20, 12, 4)
 
 COLUMNS = ("id", "gap", "service", "arrival", "start", "end",
            "waited", "in_shop", "idle")
 
 
+# --- A parsed report ---------------------------------------------------------------
+
+@dataclass(frozen=True)
+class Printed:
+    """A number as the report printed it: its exact text, and its value."""
+
+    text: str
+    value: float
+
+
+@dataclass(frozen=True)
 class Row:
-    """One customer row: the nine columns, by name."""
+    """One customer row: the nine columns, and the row's line in the report."""
 
-    __slots__ = COLUMNS + ("line",)
-
-    def __init__(self, values, line):
-        for name, value in zip(COLUMNS, values):
-            setattr(self, name, value)
-        self.line = line
+    id: int
+    gap: int
+    service: int
+    arrival: int
+    start: int
+    end: int
+    waited: int
+    in_shop: int
+    idle: int
+    line: int = 0
 
     @property
-    def long_class(self):
-        return self.id % 2 == 0
+    def customer_class(self) -> CustomerClass:
+        return LONG_CLASS if self.id % 2 == 0 else SHORT_CLASS
+
+    @property
+    def long_class(self) -> bool:
+        return self.customer_class is LONG_CLASS
+
+    @property
+    def queued(self) -> int:
+        """Minutes actually spent in the queue (0 for who did not wait)."""
+        return self.start - self.arrival
 
 
+@dataclass(frozen=True)
+class DaySummary:
+    """The five figures a day's summary printed, in the report's order."""
+
+    customers: Printed    # Sum Of Customers
+    waiters: Printed      # MaxStopInQueue: the customers who waited
+    wait_total: Printed   # AvrageTimeStopInQueue: the waiting column's total
+    wait_mean: Printed    # AvrageStopInQueue: that total per customer
+    idle: Printed         # AvrageIdleTime: idle minutes per customer / IDLE_DIVISOR
+
+
+@dataclass(frozen=True)
 class Day:
-    """One day's rows and the figures its summary printed."""
+    """One day's rows, and the figures its summary printed."""
 
-    def __init__(self, number):
-        self.number = number
-        self.rows = []
-        self.summary = {}
+    number: int
+    rows: tuple[Row, ...]
+    summary: DaySummary
 
     @property
-    def customers(self):
+    def customers(self) -> int:
         return len(self.rows)
 
     @property
-    def waiters(self):
+    def waiters(self) -> int:
         return sum(1 for r in self.rows if r.start > r.arrival)
 
     @property
-    def wait_total(self):
-        """Total of the waiting column, where a customer who did not wait counts 1."""
+    def wait_total(self) -> int:
+        """Total of the waiting column, where a customer who did not wait counts NO_WAIT_MARK."""
         return sum(r.waited for r in self.rows)
 
     @property
-    def mean_wait(self):
-        """The report's own mean wait: the waiting column's mean (a non-waiter counts 1)."""
+    def mean_wait(self) -> float:
+        """The report's own mean wait: the waiting column's mean."""
         return self.wait_total / self.customers
 
     @property
-    def idle_total(self):
+    def idle_total(self) -> int:
         return sum(r.idle for r in self.rows)
 
     @property
-    def last_end(self):
+    def last_end(self) -> int:
         return self.rows[-1].end
 
     @property
-    def idle_share(self):
+    def idle_share(self) -> float:
         """Share of the barber's day (opening to the last end of service) spent idle."""
         return self.idle_total / self.last_end
 
 
-class Report:
-    def __init__(self, days, intervals):
-        self.days = days
-        # key -> (lower, upper); plus "max_queue" -> the printed integer
-        self.intervals = intervals
+@dataclass(frozen=True)
+class IntervalReport:
+    """One of the four interval reports that end a report. key names it in
+    the program's terms (queue_length, delay, in_queue, idle); only the
+    queue-length report prints the largest queue (max_queue)."""
+
+    key: str
+    lower: Printed
+    upper: Printed
+    max_queue: Optional[Printed] = None
 
     @property
-    def customers(self):
+    def bounds(self) -> tuple[float, float]:
+        return self.lower.value, self.upper.value
+
+
+@dataclass(frozen=True)
+class Report:
+    days: tuple[Day, ...]
+    intervals: tuple[IntervalReport, ...]   # in the report's order
+
+    @property
+    def customers(self) -> int:
         return sum(d.customers for d in self.days)
 
+    def interval(self, key: str) -> IntervalReport:
+        """The interval report called key (see IntervalReport)."""
+        for report in self.intervals:
+            if report.key == key:
+                return report
+        raise KeyError(key)

@@ -1,12 +1,31 @@
 """The three pictures: timeline, usage and days, drawn with matplotlib.
 
-matplotlib is imported only by setup_matplotlib and the drawing functions,
-that is after the report has been accepted, so a bad report is reported
-quickly. PICTURES lists the pictures in the order they are written.
+This is the one module that imports matplotlib; the command imports it only
+once a report has been accepted, so a bad report is refused quickly (and
+without matplotlib). PICTURES lists the pictures in the order they are
+written.
 """
 
-from .model import CLOSING, T_19
-from .statistics import USAGE_STEP, percentile, t_interval, usage_profile
+from typing import Callable
+
+import matplotlib
+from matplotlib.figure import Figure
+from matplotlib.lines import Line2D
+from matplotlib.patches import Patch
+
+from .measures import USAGE_STEP, quartiles, t_interval, usage_profile
+from .model import DAY_MINUTES, NO_WAIT_MARK, STUDENT_T, Report
+
+# No display: the pictures are only written to files.
+matplotlib.use("Agg")
+matplotlib.rcParams.update({
+    "svg.hashsalt": "barbershop-plot",   # fixed ids: the same report gives the same bytes
+    "font.size": 10,
+    "axes.titlesize": 11,
+    "axes.spines.top": False,
+    "axes.spines.right": False,
+    "hatch.linewidth": 0.6,
+})
 
 # Colours readable in grey: the two classes differ in lightness, the wait is
 # dark and drawn with its own shape, bands are hatched or of distinct grey.
@@ -19,24 +38,7 @@ MID_GREY = "#9e9e9e"    # edges of the hatched range and of the idle gap's legen
 GRID = "#e0e0e0"
 
 
-def setup_matplotlib():
-    import matplotlib
-    matplotlib.use("Agg")
-    matplotlib.rcParams.update({
-        "svg.hashsalt": "barbershop-plot",   # fixed ids: the same report gives the same bytes
-        "font.size": 10,
-        "axes.titlesize": 11,
-        "axes.spines.top": False,
-        "axes.spines.right": False,
-        "hatch.linewidth": 0.6,
-    })
-    from matplotlib.figure import Figure
-    return Figure
-
-
-def draw_timeline(Figure, report):
-    from matplotlib.lines import Line2D
-    from matplotlib.patches import Patch
+def draw_timeline(report: Report) -> Figure:
     days = report.days
     horizon = max(d.last_end for d in days)
     fig = Figure(figsize=(10, 7.2))
@@ -59,8 +61,8 @@ def draw_timeline(Figure, report):
                         linewidth=3, solid_capstyle="butt", zorder=4)
                 ax.plot([r.arrival], [y_wait], marker="^", color=RED, markersize=6,
                         linestyle="none", zorder=4)
-    ax.axvline(CLOSING, color="black", linestyle="--", linewidth=1)
-    ax.text(CLOSING + 3, len(days) + 0.95, f"closing time, minute {CLOSING}",
+    ax.axvline(DAY_MINUTES, color="black", linestyle="--", linewidth=1)
+    ax.text(DAY_MINUTES + 3, len(days) + 0.95, f"closing time, minute {DAY_MINUTES}",
             va="center", ha="left", fontsize=9)
     ax.set_xlim(0, horizon + 5)
     ax.set_ylim(len(days) + 1.2, 0.3)
@@ -86,7 +88,7 @@ def draw_timeline(Figure, report):
     return fig
 
 
-def draw_usage(Figure, report, step=USAGE_STEP):
+def draw_usage(report: Report, step: int = USAGE_STEP) -> Figure:
     days = report.days
     edges, busy, waiting = usage_profile(days, step)
     bins = len(edges) - 1
@@ -103,8 +105,9 @@ def draw_usage(Figure, report, step=USAGE_STEP):
         mean = [sum(c) / len(c) for c in columns]
         low = [min(c) for c in columns]
         high = [max(c) for c in columns]
-        q1 = [percentile(c, 0.25) for c in columns]
-        q3 = [percentile(c, 0.75) for c in columns]
+        quarters = [quartiles(c) for c in columns]
+        q1 = [q[0] for q in quarters]
+        q3 = [q[2] for q in quarters]
         ax.fill_between(edges, low + low[-1:], high + high[-1:], step="post",
                         facecolor="#f0f0f0", edgecolor=MID_GREY, hatch="////", linewidth=0,
                         label="range over the days (lowest to highest day)")
@@ -113,7 +116,7 @@ def draw_usage(Figure, report, step=USAGE_STEP):
                         label="middle half of the days (25th to 75th percentile)")
         ax.step(edges, mean + mean[-1:], where="post", color=DARK_BLUE, linewidth=2,
                 label=f"mean over the {len(days)} days")
-        ax.axvline(CLOSING, color="black", linestyle="--", linewidth=1, label="closing time")
+        ax.axvline(DAY_MINUTES, color="black", linestyle="--", linewidth=1, label="closing time")
         ax.set_ylabel(ylabel)
         ax.set_title(title, loc="left")
         ax.grid(axis="both", color=GRID, linewidth=0.6)
@@ -131,21 +134,19 @@ def draw_usage(Figure, report, step=USAGE_STEP):
     return fig
 
 
-def draw_days(Figure, report):
-    from matplotlib.lines import Line2D
-    from matplotlib.patches import Patch
+def draw_days(report: Report) -> Figure:
     days = report.days
     n = len(days)
-    iv = report.intervals
+    iv = {r.key: r.bounds for r in report.intervals}
     # Each quantity gets a row: the days on the left; on the right, sharing
     # its scale, the mean over the days with its interval and whichever of
     # the program's interval reports speak about the same quantity.
-    rows = (
+    rows: tuple[tuple[str, str, list[float], list[tuple[str, tuple[float, float]]]], ...] = (
         ("Customers per day", "customers", [d.customers for d in days], []),
         ("Customers who waited, per day", "customers", [d.waiters for d in days],
          [("program:\nmax queue\nlength", iv["queue_length"]),
           ("program:\nnumber\nin queue", iv["in_queue"])]),
-        ("Mean wait per day (a customer who did not wait counts 1 minute)",
+        (f"Mean wait per day (a customer who did not wait counts {NO_WAIT_MARK} minute)",
          "minutes per\ncustomer", [d.mean_wait for d in days],
          [("program:\nmean delay", iv["delay"])]),
         ("Barber's idle share per day (idle minutes / minutes to the last end of service)",
@@ -197,7 +198,7 @@ def draw_days(Figure, report):
     handles = [
         Patch(facecolor=GREY, edgecolor=DARK_GREY, label="each day"),
         Line2D([], [], color=DARK_BLUE, marker="o", linewidth=1.8,
-               label=f"mean over the {n} days with its 95 % Student-t interval (t = {T_19})"),
+               label=f"mean over the {n} days with its 95 % Student-t interval (t = {STUDENT_T})"),
         Patch(facecolor=LIGHT_BLUE, alpha=0.7, label="that interval, drawn across the days"),
         Line2D([], [], color=RED, marker="s", markerfacecolor="white", linestyle="--",
                linewidth=1.8, label="the program's interval report (from the last day only)"),
@@ -209,4 +210,5 @@ def draw_days(Figure, report):
     return fig
 
 
-PICTURES = (("timeline", draw_timeline), ("usage", draw_usage), ("days", draw_days))
+PICTURES: tuple[tuple[str, Callable[[Report], Figure]], ...] = (
+    ("timeline", draw_timeline), ("usage", draw_usage), ("days", draw_days))

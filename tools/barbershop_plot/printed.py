@@ -4,8 +4,11 @@ is not whole and consistent (ReportError) with the helpers its messages use,
 and Lines, which reads a report's labelled lines one after another.
 """
 
-import math
 import re
+import struct
+from typing import Callable, Optional, Pattern
+
+from .model import Printed
 
 SUMMARY_LABELS = ("Sum Of Customers:", "MaxStopInQueue Is:",
                   "AvrageTimeStopInQueue Is:", "AvrageStopInQueue Is:",
@@ -41,41 +44,39 @@ BAD_BYTE_RE = re.compile(rb"[^\n\r -~]")
 class ReportError(Exception):
     """A report that is not whole and consistent; line is 1-based or None."""
 
-    def __init__(self, message, line=None):
+    def __init__(self, message: str, line: Optional[int] = None) -> None:
         super().__init__(message)
         self.message = message
         self.line = line
 
-    def __str__(self):
+    def __str__(self) -> str:
         if self.line is None:
             return self.message
         return f"line {self.line}: {self.message}"
 
 
-def describe(text):
+def describe(text: str) -> str:
     """A short, printable rendering of a line for error messages."""
     if len(text) > 40:
         text = text[:37] + "..."
     return repr(text)
 
 
-def printed_agrees(text, exact, scale=0.0):
-    """Whether a real printed with six significant digits can stand for exact.
+def single(value: float) -> float:
+    """The float32 nearest value: the program stores every real in single
+    precision."""
+    return float(struct.unpack("f", struct.pack("f", value))[0])
 
-    The program stores its reals in single precision, so besides the rounding
-    to six digits we allow the tiny error of single-precision arithmetic on
-    values of magnitude `scale` (the intermediates of the computation).
-    """
-    printed = float(text)
-    if printed == exact:
-        return True
-    magnitude = max(abs(printed), abs(exact))
-    if magnitude == 0.0:
-        return True
-    half_digit = 0.5 * 10.0 ** (math.floor(math.log10(magnitude)) - 5)
-    slack = 1.2e-7 * (magnitude + abs(scale))
-    return abs(printed - exact) <= half_digit + slack
 
+def printed_real(value: float) -> str:
+    """The text the program prints for a real it computed as value: the
+    nearest float32, in six significant digits as C's %g, and never "-0"."""
+    text = "%g" % single(value)
+    return "0" if text == "-0" else text
+
+
+# What a Lines reader may say instead of "expected ...": (line, what) -> message or None.
+Misplaced = Callable[[str, str], Optional[str]]
 
 
 class Lines:
@@ -86,13 +87,14 @@ class Lines:
     the plain "expected ..." one for a line without the label it should have.
     """
 
-    def __init__(self, lines, pos=0, cut_short="it is cut short", misplaced=None):
+    def __init__(self, lines: list[str], pos: int = 0, cut_short: str = "it is cut short",
+                 misplaced: Optional[Misplaced] = None) -> None:
         self.lines = lines
         self.pos = pos
         self.cut_short = cut_short
         self.misplaced = misplaced
 
-    def take(self, label, what):
+    def take(self, label: str, what: str) -> tuple[str, int]:
         """The next line's rest after label, and its line number."""
         if self.pos >= len(self.lines):
             raise ReportError(f"the report ends before {what}: {self.cut_short}")
@@ -104,7 +106,7 @@ class Lines:
                               self.pos)
         return line[len(label):], self.pos
 
-    def take_alone(self, label, what, called=None):
+    def take_alone(self, label: str, what: str, called: Optional[str] = None) -> int:
         """A line that is label and nothing else, called `called` (default what)
         in the message if something follows the label; returns its line number."""
         rest, line_no = self.take(label, what)
@@ -112,15 +114,18 @@ class Lines:
             raise ReportError(f"{called or what} is followed by {describe(rest)}", line_no)
         return line_no
 
-    def take_integer(self, label, what):
-        """The next line's whole number after label (as printed), and its line number."""
-        return self._take_number(label, what, INTEGER_RE, "not a whole number")
+    def take_integer(self, label: str, what: str) -> tuple[Printed, int]:
+        """The next line's whole number after label, and its line number."""
+        text, line_no = self._take_number(label, what, INTEGER_RE, "not a whole number")
+        return Printed(text, int(text)), line_no
 
-    def take_real(self, label, what):
-        """The next line's real after label (as printed), and its line number."""
-        return self._take_number(label, what, REAL_RE, "not a number")
+    def take_real(self, label: str, what: str) -> tuple[Printed, int]:
+        """The next line's real after label, and its line number."""
+        text, line_no = self._take_number(label, what, REAL_RE, "not a number")
+        return Printed(text, float(text)), line_no
 
-    def _take_number(self, label, what, pattern, not_one):
+    def _take_number(self, label: str, what: str, pattern: Pattern[str],
+                     not_one: str) -> tuple[str, int]:
         value, line_no = self.take(label, what)
         if not pattern.fullmatch(value):
             raise ReportError(f"'{label}' is followed by {describe(value)}, {not_one}", line_no)

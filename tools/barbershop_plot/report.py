@@ -4,16 +4,28 @@ Every customer row must follow from its predecessor the way the simulation
 builds it and every day summary must agree with its rows; the interval
 reports that end the report are checked by intervals.py. The first thing
 that does not fit raises ReportError with its line number.
+
+read_report is the entry for commands: it reads a report from a binary
+stream and returns the checked Report.
 """
 
+from typing import BinaryIO, Optional
+
 from .intervals import parse_intervals
-from .model import (CLOSING, DAYS, LONG_GAP, LONG_SERVICE, SHORT_GAP, SHORT_SERVICE, Day, Report,
-                    Row)
+from .model import (COLUMNS, DAY_MINUTES, IDLE_DIVISOR, NO_WAIT_MARK, REPLICATIONS, Day,
+                    DaySummary, Printed, Report, Row)
 from .printed import (BAD_BYTE_RE, DASHED, ROW_RE, SUMMARY_LABELS, Lines, ReportError, describe,
-                      printed_agrees)
+                      printed_real, single)
 
 
-def decode(data):
+def read_report(stream: BinaryIO) -> Report:
+    """Read a whole report from a binary stream, check it, and return it;
+    ReportError (with the line where it applies) if it is not a whole,
+    consistent report. OSError from the stream passes through."""
+    return parse_report(stream.read())
+
+
+def decode(data: bytes) -> list[str]:
     """Bytes to a list of lines without their line ends (LF or CR LF)."""
     if not data:
         raise ReportError("the report is empty")
@@ -30,21 +42,20 @@ def decode(data):
     return [line[:-1] if line.endswith("\r") else line for line in lines]
 
 
-def check_row(row, previous, day):
+def check_row(row: Row, previous: Optional[Row], day: int) -> None:
     """Check one row against its predecessor (None for a day's first customer)."""
     where = f"customer {row.id} of day {day}"
     expected_id = previous.id + 1 if previous else 1
     if row.id != expected_id:
         raise ReportError(f"customer number {row.id} where {expected_id} comes next in day {day}",
                           row.line)
-    gap_range, service_range = (LONG_GAP, LONG_SERVICE) if row.long_class else (SHORT_GAP, SHORT_SERVICE)
-    kind = "long" if row.long_class else "short"
-    if not gap_range[0] <= row.gap <= gap_range[1]:
-        raise ReportError(f"gap {row.gap} of {where} is outside the {kind} class's "
-                          f"{gap_range[0]} to {gap_range[1]} minutes", row.line)
-    if not service_range[0] <= row.service <= service_range[1]:
-        raise ReportError(f"service {row.service} of {where} is outside the {kind} class's "
-                          f"{service_range[0]} to {service_range[1]} minutes", row.line)
+    kind = row.customer_class
+    if not kind.gap_min <= row.gap <= kind.gap_max:
+        raise ReportError(f"gap {row.gap} of {where} is outside the {kind.name} class's "
+                          f"{kind.gap_min} to {kind.gap_max} minutes", row.line)
+    if not kind.service_min <= row.service <= kind.service_max:
+        raise ReportError(f"service {row.service} of {where} is outside the {kind.name} class's "
+                          f"{kind.service_min} to {kind.service_max} minutes", row.line)
     prev_arrival = previous.arrival if previous else 0
     prev_end = previous.end if previous else 0
     if row.arrival != prev_arrival + row.gap:
@@ -56,7 +67,7 @@ def check_row(row, previous, day):
     if row.end != row.start + row.service:
         raise ReportError(f"end of service {row.end} is not start {row.start} + service {row.service}",
                           row.line)
-    waited = row.start - row.arrival if row.start > row.arrival else 1
+    waited = row.start - row.arrival if row.start > row.arrival else NO_WAIT_MARK
     if row.waited != waited:
         if row.start > row.arrival:
             detail = f"start {row.start} - arrival {row.arrival} = {waited}"
@@ -71,77 +82,89 @@ def check_row(row, previous, day):
                           f"{prev_end}", row.line)
 
 
-def parse_report(data):
+def read_rows(lines: list[str], pos: int, number: int) -> list[Row]:
+    """The customer rows of day `number` from lines[pos], each checked."""
+    rows: list[Row] = []
+    while pos < len(lines) and ROW_RE.fullmatch(lines[pos]):
+        row = Row(**dict(zip(COLUMNS, map(int, lines[pos].split()))), line=pos + 1)
+        previous = rows[-1] if rows else None
+        if previous is not None and previous.arrival > DAY_MINUTES:
+            raise ReportError(f"customer {row.id} of day {number} after the clock passed "
+                              f"{DAY_MINUTES} (arrival {previous.arrival}): the day is over",
+                              row.line)
+        check_row(row, previous, number)
+        rows.append(row)
+        pos += 1
+    return rows
+
+
+def read_summary(reader: Lines, day: Day) -> DaySummary:
+    """Read day's summary (its lines and the dashed line after them) and check
+    each figure against day's rows; the summary `day` holds is not used."""
+    number = day.number
+    what = f"the summary of day {number}"
+    customers, line_no = reader.take_integer(SUMMARY_LABELS[0], f"a customer row or {what}")
+    if customers.value != day.customers:
+        raise ReportError(f"the summary of day {number} counts {customers.text} customers, "
+                          f"but the day has {day.customers} rows", line_no)
+
+    def figure(label: str, computed: float, message: str) -> Printed:
+        value, line_no = reader.take_real(label, what)
+        expected = printed_real(computed)
+        if value.text != expected:
+            raise ReportError(f"the summary of day {number} " + message.format(
+                printed=value.text, expected=expected), line_no)
+        return value
+
+    waiters = figure(SUMMARY_LABELS[1], day.waiters,
+                     f"counts {{printed}} customers who waited, but {day.waiters} rows show "
+                     f"a wait")
+    wait_total = figure(SUMMARY_LABELS[2], day.wait_total,
+                        f"gives {{printed}} as the total of the waiting column, but the rows "
+                        f"add up to {day.wait_total}")
+    wait_mean = figure(SUMMARY_LABELS[3], day.mean_wait,
+                       f"gives {{printed}} as the waiting total per customer, but "
+                       f"{day.wait_total} / {day.customers} is {{expected}}")
+    # The idle time per customer is stored before it is divided.
+    idle = figure(SUMMARY_LABELS[4], single(day.idle_total / day.customers) / IDLE_DIVISOR,
+                  f"gives {{printed}} as the idle time per customer / {IDLE_DIVISOR:g}, but "
+                  f"{day.idle_total} / {day.customers} / {IDLE_DIVISOR:g} is {{expected}}")
+    reader.take_alone(DASHED, f"the dashed line closing {what}")
+    return DaySummary(customers, waiters, wait_total, wait_mean, idle)
+
+
+# A day whose summary is still to be read: its figures come from its rows.
+UNREAD = DaySummary(*(Printed("", 0),) * 5)
+
+
+def parse_report(data: bytes) -> Report:
     """Parse and check a whole report given as bytes; return a Report."""
     lines = decode(data)
     count = len(lines)
     reader = Lines(lines)
 
     days = []
-    for number in range(1, DAYS + 1):
-        day = Day(number)
+    for number in range(1, REPLICATIONS + 1):
         pos = reader.pos
-        while pos < count and ROW_RE.fullmatch(lines[pos]):
-            row = Row([int(v) for v in lines[pos].split()], pos + 1)
-            previous = day.rows[-1] if day.rows else None
-            if previous is not None and previous.arrival > CLOSING:
-                raise ReportError(f"customer {row.id} of day {number} after the clock passed "
-                                  f"{CLOSING} (arrival {previous.arrival}): the day is over",
-                                  row.line)
-            check_row(row, previous, number)
-            day.rows.append(row)
-            pos += 1
+        rows = read_rows(lines, pos, number)
+        pos += len(rows)
         reader.pos = pos
-        if not day.rows:
+        if not rows:
             if pos >= count:
                 raise ReportError(f"the report ends after day {number - 1}: it is cut short "
-                                  f"(a report has {DAYS} days)")
+                                  f"(a report has {REPLICATIONS} days)")
             raise ReportError(f"expected customer row 1 of day {number}, found "
                               f"{describe(lines[pos])}: not a customer row, summary line "
                               f"or interval-report line", pos + 1)
-        if pos < count and day.rows[-1].arrival <= CLOSING and lines[pos].startswith(SUMMARY_LABELS[0]):
-            raise ReportError(f"day {number} ends at arrival {day.rows[-1].arrival}, but customers "
-                              f"keep arriving until the clock passes {CLOSING}", pos + 1)
+        if (pos < count and rows[-1].arrival <= DAY_MINUTES
+                and lines[pos].startswith(SUMMARY_LABELS[0])):
+            raise ReportError(f"day {number} ends at arrival {rows[-1].arrival}, but customers "
+                              f"keep arriving until the clock passes {DAY_MINUTES}", pos + 1)
+        day = Day(number, tuple(rows), UNREAD)
+        days.append(Day(number, day.rows, read_summary(reader, day)))
 
-        what = f"the summary of day {number}"
-        value, line_no = reader.take_integer(SUMMARY_LABELS[0], f"a customer row or {what}")
-        if int(value) != day.customers:
-            raise ReportError(f"the summary of day {number} counts {value} customers, "
-                              f"but the day has {day.customers} rows", line_no)
-        day.summary["customers"] = int(value)
-
-        value, line_no = reader.take_real(SUMMARY_LABELS[1], what)
-        if float(value) != day.waiters:
-            raise ReportError(f"the summary of day {number} counts {value} customers who waited, "
-                              f"but {day.waiters} rows show a wait", line_no)
-        day.summary["waiters"] = float(value)
-
-        value, line_no = reader.take_real(SUMMARY_LABELS[2], what)
-        if float(value) != day.wait_total:
-            raise ReportError(f"the summary of day {number} gives {value} as the total of the "
-                              f"waiting column, but the rows add up to {day.wait_total}", line_no)
-        day.summary["wait_total"] = float(value)
-
-        value, line_no = reader.take_real(SUMMARY_LABELS[3], what)
-        if not printed_agrees(value, day.mean_wait):
-            raise ReportError(f"the summary of day {number} gives {value} as the waiting total "
-                              f"per customer, but {day.wait_total} / {day.customers} is "
-                              f"{day.mean_wait:.6g}", line_no)
-        day.summary["wait_mean"] = float(value)
-
-        value, line_no = reader.take_real(SUMMARY_LABELS[4], what)
-        idle_value = day.idle_total / day.customers / 100.0
-        if not printed_agrees(value, idle_value):
-            raise ReportError(f"the summary of day {number} gives {value} as the idle time per "
-                              f"customer / 100, but {day.idle_total} / {day.customers} / 100 is "
-                              f"{idle_value:.6g}", line_no)
-        day.summary["idle"] = float(value)
-
-        reader.take_alone(DASHED, f"the dashed line closing {what}")
-        days.append(day)
-
-    intervals, pos = parse_intervals(lines, reader.pos, days)
+    intervals, pos = parse_intervals(lines, reader.pos, tuple(days))
     if pos < count:
         raise ReportError(f"{describe(lines[pos])} after the interval reports: "
                           f"a report ends with them", pos + 1)
-    return Report(days, intervals)
+    return Report(tuple(days), intervals)

@@ -1,8 +1,9 @@
 """What the companion's tests share: where things are, loading the command's
 package, running it as a process, and the golden report.
 
-The tests need matplotlib. Without it every test file exits with status 77,
-which CTest shows as skipped, after saying why.
+Reading and refusing reports needs only the standard library; the drawing
+tests call require_matplotlib(), which without matplotlib exits with status
+77, which CTest shows as skipped, after saying why.
 """
 
 import importlib
@@ -13,13 +14,19 @@ import sys
 
 SKIPPED = 77
 
-if importlib.util.find_spec("matplotlib") is None:
-    print(f"SKIPPED: {sys.executable} has no matplotlib; install python3-matplotlib "
-          f"to test barbershop-plot")
-    sys.exit(SKIPPED)
+
+def require_matplotlib():
+    if importlib.util.find_spec("matplotlib") is None:
+        print(f"SKIPPED: {sys.executable} has no matplotlib; install python3-matplotlib "
+              f"to test drawing with barbershop-plot")
+        sys.exit(SKIPPED)
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(os.path.dirname(HERE), "barbershop-plot")
+TABLES_TOOL = os.path.join(os.path.dirname(HERE), "barbershop-tables")
+# The module python3 -m runs for each command.
+MODULES = {TOOL: "barbershop_plot", TABLES_TOOL: "barbershop_plot.tables_command"}
 GOLDEN = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tests", "golden", "full_run.txt")
 
 
@@ -35,7 +42,13 @@ def golden_bytes():
         return f.read()
 
 
-def run_tool(args, stdin=b"", cwd=None):
-    """Run the command with this interpreter (the one that has matplotlib)."""
-    return subprocess.run([sys.executable, TOOL] + list(args), input=stdin, cwd=cwd,
+def run_tool(args, stdin=b"", cwd=None, as_module=False, tool=TOOL):
+    """Run the command tool (barbershop-plot unless TABLES_TOOL is named)
+    with this interpreter, as the script or (as_module) as python3 -m."""
+    env = None
+    command = [sys.executable, tool]
+    if as_module:
+        env = dict(os.environ, PYTHONPATH=os.path.dirname(tool), PYTHONDONTWRITEBYTECODE="1")
+        command = [sys.executable, "-m", MODULES[tool]]
+    return subprocess.run(command + list(args), input=stdin, cwd=cwd, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)

@@ -3,6 +3,8 @@ standard error, the line number for content errors, and no file written
 or changed in the output folder."""
 
 import os
+import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -107,10 +109,15 @@ CASES = (
     ("compressed data", b"\x1f\x8b\x08\x00" + GOLDEN[:50], [], 1, "binary data (byte 0x1f)"),
     ("missing file", b"", ["/nonexistent/report.txt"], None,
      "cannot read /nonexistent/report.txt: No such file or directory"),
-    ("unknown option", GOLDEN, ["--colour"], None, "unknown option '--colour'"),
-    ("bad format", GOLDEN, ["--format", "pdf"], None, "--format must be svg or png, not 'pdf'"),
-    ("format without a value", GOLDEN, ["--format"], None, "option --format needs a value"),
-    ("two reports", GOLDEN, ["a.txt", "b.txt"], None, "more than one REPORT"),
+    ("unknown option", GOLDEN, ["--colour"], None, "unrecognized arguments: --colour"),
+    ("an abbreviated option", GOLDEN, ["--form", "svg"], None, "unrecognized arguments: --form"),
+    # How argparse lists the choices after this differs between Python versions.
+    ("bad format", GOLDEN, ["--format", "pdf"], None, "argument --format: invalid choice: 'pdf'"),
+    ("format without a value", GOLDEN, ["--format"], None,
+     "argument --format: expected one argument"),
+    ("empty output folder", GOLDEN, ["--output-dir="], None,
+     "argument --output-dir: needs a folder name"),
+    ("two reports", GOLDEN, ["a.txt", "b.txt"], None, "more than one REPORT given ('a.txt' and 'b.txt')"),
 )
 
 
@@ -147,33 +154,35 @@ class BadInput(unittest.TestCase):
                          (2, b"barbershop-plot: line 3: end of service 150 is not start 127 "
                              b"+ service 22\n"))
 
-    def test_an_output_folder_that_cannot_be_made(self):
+    def test_a_standard_input_that_cannot_be_read(self):
+        # Open for writing only: reading it fails with EBADF.
         with tempfile.TemporaryDirectory() as work:
-            blocker = os.path.join(work, "file")
-            with open(blocker, "wb"):
-                pass
-            result = support.run_tool(["--output-dir", blocker], stdin=GOLDEN)
-            self.assertEqual(result.returncode, 1)
-            self.assertRegex(result.stderr.decode(),
-                             r"\Abarbershop-plot: cannot write the pictures to .*file: "
-                             r"File exists\n\Z")
-            self.assertEqual(os.listdir(work), ["file"])
+            with open(os.path.join(work, "input"), "wb") as stdin:
+                result = subprocess.run([sys.executable, support.TOOL, "--output-dir", work],
+                                        stdin=stdin, capture_output=True, timeout=60)
+            self.assertEqual((result.returncode, result.stdout, result.stderr),
+                             (2, b"", b"barbershop-plot: cannot read standard input: "
+                                      b"Bad file descriptor\n"))
+            self.assertEqual(os.listdir(work), ["input"])
 
-    def test_a_folder_in_the_place_of_a_picture(self):
-        # Found before any picture is renamed into place, so the earlier
-        # timeline stays as it was.
-        with tempfile.TemporaryDirectory() as out:
-            with open(os.path.join(out, "timeline.svg"), "wb") as f:
-                f.write(b"an earlier picture")
-            os.mkdir(os.path.join(out, "days.svg"))
-            result = support.run_tool(["--output-dir", out], stdin=GOLDEN)
-            self.assertEqual(result.returncode, 1)
-            self.assertRegex(result.stderr.decode(),
-                             r"\Abarbershop-plot: cannot write the pictures to .*days.svg: "
-                             r"Is a directory\n\Z")
-            self.assertEqual(sorted(os.listdir(out)), ["days.svg", "timeline.svg"])
-            with open(os.path.join(out, "timeline.svg"), "rb") as f:
-                self.assertEqual(f.read(), b"an earlier picture")
+    def test_help_and_bad_usage_as_a_module(self):
+        # python3 -m barbershop_plot is the same command.
+        for as_module in (False, True):
+            with self.subTest(as_module=as_module), tempfile.TemporaryDirectory() as work:
+                result = support.run_tool(["--help"], cwd=work, as_module=as_module)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertTrue(result.stdout.startswith(
+                    b"usage: barbershop-plot [--format svg|png] [--output-dir DIR] [REPORT]\n"))
+                self.assertIn(b"--output-dir DIR", result.stdout)
+                self.assertIn(b"exit status: 0 pictures written", result.stdout)
+                self.assertEqual(os.listdir(work), [])
+                result = support.run_tool(["--format", "gif"], stdin=GOLDEN, cwd=work,
+                                          as_module=as_module)
+                self.assertEqual((result.returncode, result.stdout), (2, b""))
+                self.assertRegex(result.stderr, rb"\Abarbershop-plot: argument --format: "
+                                 rb"invalid choice: 'gif' [^\n]*\(usage: barbershop-plot "
+                                 rb"\[--format svg\|png\] \[--output-dir DIR\] \[REPORT\]\)\n\Z")
+                self.assertEqual(os.listdir(work), [])
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 """The three pictures: written where asked, valid, the same bytes for the
-same report (CR LF or not), different for a different run."""
+same report (CR LF or not), different for a different run; and a folder
+they cannot be written to."""
 
 import os
 import struct
@@ -10,6 +11,9 @@ import xml.etree.ElementTree as ElementTree
 import support
 import report_maker
 
+support.require_matplotlib()
+
+GOLDEN = support.golden_bytes()
 NAMES = ("timeline", "usage", "days")
 SVG = "{http://www.w3.org/2000/svg}svg"
 
@@ -81,12 +85,38 @@ class Pictures(unittest.TestCase):
                 self.assertEqual(ElementTree.fromstring(data).tag, SVG)
                 self.assertNotEqual(data, first[name])
 
-    def test_help(self):
-        result = support.run_tool(["--help"], cwd=self.work.name)
-        self.assertEqual((result.returncode, result.stderr), (0, b""))
-        self.assertTrue(result.stdout.startswith(b"usage: barbershop-plot [--format svg|png] "
-                                                 b"[--output-dir DIR] [REPORT]\n"))
-        self.assertFalse(any(n.endswith((".svg", ".png")) for n in os.listdir(self.work.name)))
+
+
+class WritingFails(unittest.TestCase):
+    """Exit 1, one line, and nothing in the folder changed."""
+
+    def test_an_output_folder_that_cannot_be_made(self):
+        with tempfile.TemporaryDirectory() as work:
+            blocker = os.path.join(work, "file")
+            with open(blocker, "wb"):
+                pass
+            result = support.run_tool(["--output-dir", blocker], stdin=GOLDEN)
+            self.assertEqual(result.returncode, 1)
+            self.assertRegex(result.stderr.decode(),
+                             r"\Abarbershop-plot: cannot write the pictures to .*file: "
+                             r"File exists\n\Z")
+            self.assertEqual(os.listdir(work), ["file"])
+
+    def test_a_folder_in_the_place_of_a_picture(self):
+        # Found before any picture is renamed into place, so the earlier
+        # timeline stays as it was.
+        with tempfile.TemporaryDirectory() as out:
+            with open(os.path.join(out, "timeline.svg"), "wb") as f:
+                f.write(b"an earlier picture")
+            os.mkdir(os.path.join(out, "days.svg"))
+            result = support.run_tool(["--output-dir", out], stdin=GOLDEN)
+            self.assertEqual(result.returncode, 1)
+            self.assertRegex(result.stderr.decode(),
+                             r"\Abarbershop-plot: cannot write the pictures to .*days.svg: "
+                             r"Is a directory\n\Z")
+            self.assertEqual(sorted(os.listdir(out)), ["days.svg", "timeline.svg"])
+            with open(os.path.join(out, "timeline.svg"), "rb") as f:
+                self.assertEqual(f.read(), b"an earlier picture")
 
 
 if __name__ == "__main__":

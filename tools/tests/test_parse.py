@@ -30,8 +30,15 @@ class GoldenReport(unittest.TestCase):
         for day, customers, waiters, total, mean, idle in cases:
             with self.subTest(day=day):
                 s = self.report.days[day - 1].summary
-                self.assertEqual((s["customers"], s["waiters"], s["wait_total"], s["wait_mean"],
-                                  s["idle"]), (customers, waiters, total, mean, idle))
+                self.assertEqual((s.customers.value, s.waiters.value, s.wait_total.value,
+                                  s.wait_mean.value, s.idle.value),
+                                 (customers, waiters, total, mean, idle))
+
+    def test_summaries_keep_the_printed_text(self):
+        s = self.report.days[1].summary   # lines 29-33
+        self.assertEqual([f.text for f in (s.customers, s.waiters, s.wait_total, s.wait_mean,
+                                           s.idle)],
+                         ["12", "1", "14", "1.16667", "0.245833"])
 
     def test_rows(self):
         first = self.report.days[0].rows[0]
@@ -47,13 +54,17 @@ class GoldenReport(unittest.TestCase):
         self.assertEqual(max(d.waiters for d in self.report.days), 2)
 
     def test_interval_reports(self):
-        self.assertEqual(self.report.intervals, {
-            "max_queue": 2,
-            "queue_length": (-0.13934, 0.13934),
-            "delay": (-1.82163, 3.82163),
-            "in_queue": (0.0, 0.0),
-            "idle": (-0.057273, 0.729273),
-        })
+        self.assertEqual(self.report.interval("queue_length").max_queue, tool.Printed("2", 2))
+        self.assertEqual([(r.key, r.bounds) for r in self.report.intervals], [
+            ("queue_length", (-0.13934, 0.13934)),
+            ("delay", (-1.82163, 3.82163)),
+            ("in_queue", (0.0, 0.0)),
+            ("idle", (-0.057273, 0.729273)),
+        ])
+        self.assertEqual([(r.lower.text, r.upper.text) for r in self.report.intervals],
+                         [("-0.13934", "0.13934"), ("-1.82163", "3.82163"), ("0", "0"),
+                          ("-0.057273", "0.729273")])
+        self.assertEqual([r.max_queue for r in self.report.intervals[1:]], [None] * 3)
 
     def test_cr_lf_gives_the_same_report(self):
         crlf = tool.parse_report(support.golden_bytes().replace(b"\n", b"\r\n"))
@@ -61,6 +72,7 @@ class GoldenReport(unittest.TestCase):
                          [[(r.arrival, r.start, r.end) for r in d.rows] for d in self.report.days])
         self.assertEqual([d.summary for d in crlf.days], [d.summary for d in self.report.days])
         self.assertEqual(crlf.intervals, self.report.intervals)
+        self.assertEqual(crlf, self.report)
 
 
 class DayFigures(unittest.TestCase):
@@ -90,9 +102,7 @@ class DayFigures(unittest.TestCase):
         # at 40, waits 5 minutes and is served 45-60; ten days with a single
         # customer served 0-15 (arriving at the opening, for the sake of it).
         def day(rows):
-            d = tool.Day(1)
-            d.rows = [tool.Row(r, 0) for r in rows]
-            return d
+            return tool.Day(1, tuple(tool.Row(*r) for r in rows), summary=None)
         busy_days = [day([(1, 30, 15, 30, 30, 45, 1, 15, 30), (2, 10, 15, 40, 45, 60, 5, 20, 0)])
                      for _ in range(10)]
         quiet_days = [day([(1, 0, 15, 0, 0, 15, 1, 15, 0)]) for _ in range(10)]
@@ -102,8 +112,10 @@ class DayFigures(unittest.TestCase):
         self.assertEqual(busy[19], [1, 0, 0, 0])
         self.assertEqual(waiting[0], [0, 0, 5 / 15, 0])
         self.assertEqual(waiting[19], [0, 0, 0, 0])
-        self.assertEqual(tool.percentile([0, 0, 1, 1], 0.5), 0.5)
-        self.assertEqual(tool.percentile([3, 1, 2, 4, 5], 0.25), 2)
+        self.assertEqual(tool.quartiles([0, 0, 1, 1])[1], 0.5)
+        self.assertEqual(tool.quartiles([3, 1, 2, 4, 5]), [2, 3, 4])
+        # Between two values, linearly: a quarter of the way from 10 to 20.
+        self.assertEqual(tool.quartiles([20, 10, 30, 40, 50, 60]), [22.5, 35, 47.5])
 
 
 class OtherStartStates(unittest.TestCase):
@@ -125,9 +137,58 @@ class OtherStartStates(unittest.TestCase):
         self.assertEqual([d.customers for d in report.days],
                          [10, 11, 11, 10, 11, 11, 11, 10, 10, 10,
                           11, 12, 10, 11, 10, 10, 12, 10, 10, 12])
-        self.assertEqual(report.intervals["max_queue"], 3)
-        self.assertEqual(report.intervals["delay"], (-10.0418, 13.3751))
+        self.assertEqual(report.interval("queue_length").max_queue.value, 3)
+        self.assertEqual(report.interval("delay").bounds, (-10.0418, 13.3751))
 
+
+class ExactlyAsPrinted(unittest.TestCase):
+    """A real is accepted only in the text the program prints for it: the
+    float32 nearest the value, six significant digits as %g, never -0."""
+
+    def test_printed_real(self):
+        cases = (  # value, what the program prints
+            (14 / 12, "1.16667"),
+            (0.33, "0.33"),
+            (0.0, "0"),
+            (-0.0, "0"),
+            (-1e-50, "0"),                    # a float32 -0
+            (1e6, "1e+06"),
+            (1234.565, "1234.56"),            # "1234.57" from the double
+            (133 / 7919, "0.0167951"),        # "0.016795" from the double
+            (9.999994999997, "10"),           # "9.99999" from the double
+            (-0.0050170316, "-0.00501703"),
+        )
+        for value, text in cases:
+            with self.subTest(value=value):
+                self.assertEqual(tool.printed_real(value), text)
+
+    def test_other_text_for_the_same_figure_is_refused(self):
+        # (start state, line (from the end where negative), the line as printed,
+        # another text for it, message). State 2's idle share bound prints
+        # -0.00501703; its neighbours in the last digit are other numbers.
+        cases = (
+            (1, 12, "MaxStopInQueue Is:0", "MaxStopInQueue Is:0.0",
+             "counts 0.0 customers who waited"),
+            (1, 14, "AvrageStopInQueue Is:1", "AvrageStopInQueue Is:1.0",
+             "gives 1.0 as the waiting total"),
+            (1, 15, "AvrageIdleTime Is:0.33", "AvrageIdleTime Is:3.3e-01", "10 / 100 is 0.33"),
+            (1, -7, "Final_Result2:3.82163", "Final_Result2:3.821630", "it should be 3.82163"),
+            (1, -5, "Final_Result1:0", "Final_Result1:-0", "it should be 0"),
+            (2, -2, "Final_Result1:-0.00501703", "Final_Result1:-0.00501704",
+             "it should be -0.00501703"),
+            (2, -2, "Final_Result1:-0.00501703", "Final_Result1:-0.00501702",
+             "it should be -0.00501703"),
+        )
+        for state, line, printed, other, message in cases:
+            with self.subTest(state=state, other=other):
+                lines = report_maker.make_report(state).decode("ascii").split("\n")[:-1]
+                index = line - 1 if line > 0 else len(lines) + line
+                self.assertEqual(lines[index], printed)
+                lines[index] = other
+                with self.assertRaises(tool.ReportError) as caught:
+                    tool.parse_report(("\n".join(lines) + "\n").encode("ascii"))
+                self.assertEqual(caught.exception.line, index + 1)
+                self.assertIn(message, str(caught.exception))
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,24 +1,28 @@
 """Figures drawn from the report: the mean over the days with its 95 %
 Student-t interval, the barber's day in intervals of a few minutes, and
-percentiles. Standard library only.
+quartiles. Standard library only.
 """
 
 import math
+import statistics
+from typing import Sequence
 
-from .model import T_19
+from .model import STUDENT_T, Day
 
 USAGE_STEP = 15  # minutes: the barber's day is drawn in intervals this long
 
 
-def t_interval(values):
-    """Mean over the days and the half-width of its 95 % Student-t interval."""
+def t_interval(values: Sequence[float]) -> tuple[float, float]:
+    """Mean over the days and the half-width of its 95 % Student-t interval
+    (STUDENT_T is the factor for the 19 degrees of freedom of 20 days)."""
     n = len(values)
     mean = sum(values) / n
     variance = sum((v - mean) ** 2 for v in values) / (n - 1)
-    return mean, T_19 * math.sqrt(variance / n)
+    return mean, STUDENT_T * math.sqrt(variance / n)
 
 
-def usage_profile(days, step=USAGE_STEP):
+def usage_profile(days: Sequence[Day], step: int = USAGE_STEP
+                  ) -> tuple[list[int], list[list[float]], list[list[float]]]:
     """Per interval of `step` minutes, from opening to the last end of service
     of any day: the busy share and the mean number of customers waiting, for
     each day. Returns (edges, busy, waiting) with busy[d][i], waiting[d][i]."""
@@ -26,7 +30,7 @@ def usage_profile(days, step=USAGE_STEP):
     bins = -(-horizon // step)
     edges = [i * step for i in range(bins + 1)]
 
-    def overlap(begin, end, i):
+    def overlap(begin: int, end: int, i: int) -> int:
         return max(0, min(end, edges[i + 1]) - max(begin, edges[i]))
 
     busy, waiting = [], []
@@ -43,10 +47,7 @@ def usage_profile(days, step=USAGE_STEP):
     return edges, busy, waiting
 
 
-def percentile(values, q):
-    """Linear-interpolated percentile (as numpy's default) of a list."""
-    ordered = sorted(values)
-    position = (len(ordered) - 1) * q
-    low = math.floor(position)
-    high = min(low + 1, len(ordered) - 1)
-    return ordered[low] + (ordered[high] - ordered[low]) * (position - low)
+def quartiles(values: Sequence[float]) -> list[float]:
+    """The three quartiles, interpolated linearly between the ordered values
+    (as numpy's default percentile)."""
+    return statistics.quantiles(values, n=4, method="inclusive")
