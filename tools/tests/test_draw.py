@@ -9,7 +9,6 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 import support
-import report_maker
 
 support.require_matplotlib()
 
@@ -78,7 +77,7 @@ class Pictures(unittest.TestCase):
                 self.assertEqual(width, 1000)   # 10 inches at 100 dots per inch
 
     def test_another_run_gives_other_valid_pictures(self):
-        folder = self.draw(report_maker.make_report(42), "--format=svg")
+        folder = self.draw(support.report_for_state(42), "--format=svg")
         first = self.pictures(self.first)
         for name, data in self.pictures(folder).items():
             with self.subTest(name):
