@@ -111,6 +111,12 @@ class DayFigures(unittest.TestCase):
         self.assertEqual(busy[19], [1, 0, 0, 0])
         self.assertEqual(waiting[0], [0, 0, 5 / 15, 0])
         self.assertEqual(waiting[19], [0, 0, 0, 0])
+        # A day that ends inside an interval still has that interval, in
+        # part: served 30-50, the last quarter-hour 45-60 is a third busy.
+        edges, busy, waiting = tool.usage_profile(
+            [day([(1, 30, 20, 30, 30, 50, 1, 20, 30)])] * 20, step=15)
+        self.assertEqual(edges, [0, 15, 30, 45, 60])
+        self.assertEqual(busy[0], [0, 0, 1, 5 / 15])
         self.assertEqual(tool.quartiles([0, 0, 1, 1])[1], 0.5)
         self.assertEqual(tool.quartiles([3, 1, 2, 4, 5]), [2, 3, 4])
         # Between two values, linearly: a quarter of the way from 10 to 20.
