@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -14,20 +14,29 @@
 #include "sim/generator.h"
 #include "sim/run_driver.h"
 
-int main(int argc, char** argv) {
-    const std::string_view text = argc == 2 ? argv[1] : "";
+namespace {
+
+// The whole argument as a 32-bit state, or nothing.
+std::optional<std::uint32_t> parse_state(std::string_view text) {
     std::uint32_t state = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), state);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-        std::fprintf(stderr, "usage: barbershop_report_for_state STATE (0 to 4294967295)\n");
+        return std::nullopt;
+    }
+    return state;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<std::uint32_t> state = argc == 2 ? parse_state(argv[1]) : std::nullopt;
+    if (!state) {
+        std::fputs("usage: barbershop_report_for_state STATE (0 to 4294967295)\n", stderr);
         return 2;
     }
-    generator_state = state;
+    generator_state = *state;
     send_output_to_standard_output();
     simulate_and_report();
-    if (const int failure = finish_output(); failure != 0) {
-        std::fprintf(stderr, "barbershop_report_for_state: write error: %s\n", std::strerror(failure));
-        return 1;
-    }
-    return 0;
+    // A report cut short by a failed write must not pass for a whole one.
+    return finish_output() == 0 ? 0 : 1;
 }
