@@ -92,6 +92,14 @@ CASES = (
     ("a customer after the day ended",
      insert(11, "11    30    12    549    549    561    1    12    7    "), [], 11,
      "the day is over"),
+    # At the closing edge: day 10's customer 11 arrives at minute 480 (line
+    # 163), so customer 12 still comes; day 18's last customer arrives at
+    # 481 (line 300), so no other does.
+    ("a day ending at arrival 480", report(LINES[:163] + LINES[164:]), [], 164,
+     "day 10 ends at arrival 480, but customers keep arriving until the clock passes 480"),
+    ("a customer after an arrival at 481",
+     insert(301, "11    30    12    511    511    523    1    12    2    "), [], 301,
+     "customer 11 of day 18 after the clock passed 480 (arrival 481): the day is over"),
     ("summary count", replace(11, "Sum Of Customers:11"), [], 11,
      "counts 11 customers, but the day has 10 rows"),
     ("summary count not a number", replace(11, "Sum Of Customers:ten"), [], 11, "not a whole number"),
@@ -134,6 +142,8 @@ CASES = (
      "expected the maximum queue length report"),
     ("largest queue", replace(341, "Max_Qeue_Lentgh:3"), [], 341,
      "Max_Qeue_Lentgh 3 is not the largest number of customers who waited on one day, 2"),
+    ("largest queue too small", replace(341, "Max_Qeue_Lentgh:1"), [], 341,
+     "Max_Qeue_Lentgh 1 is not the largest number of customers who waited on one day, 2"),
     ("interval bound", replace(346, "Final_Result2:3.8216"), [], 346,
      "upper bound 3.8216 of the mean delay report"),
     ("interval bound not a number", replace(352, "Final_Result2:nan"), [], 352, "not a number"),
