@@ -1,6 +1,7 @@
 """Random edits of the golden report, in process: each edited report must be
-accepted as a whole, consistent report or refused with a ReportError of one
-line that names a line of the input; no other exception, ever.
+accepted as a whole, consistent report (only when the edit changed nothing)
+or refused with a ReportError of one line that names a line of the input;
+no other exception, ever.
 
 The edits are seeded, so a failure is repeated by running the test again;
 the seed and the edit are in the failure's message.
@@ -102,10 +103,12 @@ class Fuzz(unittest.TestCase):
                 self.fail(f"edit {n} (seed {SEED}: {', '.join(applied)}) raised "
                           f"{type(e).__name__}: {e}")
             else:
+                # Only an edit that changed nothing (a digit replaced by
+                # itself, two equal lines swapped) leaves a report whole:
+                # every byte of a report follows from the run.
                 counts["accepted"] += 1
+                self.assertEqual(data, GOLDEN, (n, applied))
                 self.assertEqual(len(report.days), 20, (n, applied))
-        # Most edits break the report; a few (a digit replaced by itself,
-        # two equal lines swapped) leave it whole.
         self.assertGreater(counts["refused"], EDITS * 9 // 10)
 
 
