@@ -24,8 +24,9 @@ Draw three pictures from a barbershop report (the output of `barbershop`):
 REPORT is a saved report; without it, or with `-`, the report is read from
 standard input. Line ends may be LF or CR LF."""
 EPILOG = """\
-exit status: 0 pictures written; 1 the pictures could not be written;
-2 bad usage or a report that is not whole and consistent (nothing written)."""
+exit status: 0 pictures written; 1 the pictures could not be drawn (no
+matplotlib) or written; 2 bad usage or a report that is not whole and
+consistent (nothing written)."""
 
 
 def make_parser() -> ArgumentParser:
@@ -60,6 +61,11 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         return e.status
     try:
         write_pictures(report, args.format, args.output_dir)
+    except ModuleNotFoundError as e:
+        if e.name is None or e.name.partition(".")[0] != "matplotlib":
+            raise
+        return fail(f"cannot draw: {sys.executable} has no matplotlib "
+                    f"(on Debian: apt install python3-matplotlib)", 1)
     except OSError as e:
         target = e.filename if e.filename else args.output_dir
         return fail(PROG, f"cannot write the pictures to {target}: {e.strerror}", 1)

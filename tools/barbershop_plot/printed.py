@@ -32,9 +32,13 @@ MAX_QUEUE_LABEL = "Max_Qeue_Lentgh:"
 LOWER_LABEL = "Final_Result1:"
 UPPER_LABEL = "Final_Result2:"
 
-INTEGER = r"(?:0|[1-9][0-9]*)"
+# A whole number as the program writes it: no sign, no leading zero, at most
+# five digits (its whole numbers are 16-bit; none of them is negative).
+INTEGER = r"(?:0|[1-9][0-9]{0,4})"
 REAL = r"-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:e[+-][0-9]+)?"
-ROW_RE = re.compile(r"(?:" + INTEGER + r" {4}){9}")
+# Each cell of a customer row is followed by this.
+CELL_SPACE = "    "
+ROW_RE = re.compile(r"(?:" + INTEGER + CELL_SPACE + r"){9}")
 INTEGER_RE = re.compile(INTEGER)
 REAL_RE = re.compile(REAL)
 # Any byte but a printable ASCII character, LF or CR.
@@ -97,7 +101,9 @@ class Lines:
     def take(self, label: str, what: str) -> tuple[str, int]:
         """The next line's rest after label, and its line number."""
         if self.pos >= len(self.lines):
-            raise ReportError(f"the report ends before {what}: {self.cut_short}")
+            # Named by its last line, as every other content error is.
+            raise ReportError(f"the report ends before {what}: {self.cut_short}",
+                              len(self.lines))
         line = self.lines[self.pos]
         self.pos += 1
         if not line.startswith(label):

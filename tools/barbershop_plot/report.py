@@ -12,6 +12,7 @@ stream and returns the checked Report.
 from typing import BinaryIO, Optional
 
 from .intervals import parse_intervals
+from .longest import LONGEST_REPORT, LONGEST_ROW
 from .model import (COLUMNS, DAY_MINUTES, IDLE_DIVISOR, NO_WAIT_MARK, REPLICATIONS, Day,
                     DaySummary, Printed, Report, Row)
 from .printed import (BAD_BYTE_RE, DASHED, ROW_RE, SUMMARY_LABELS, Lines, ReportError, describe,
@@ -21,8 +22,35 @@ from .printed import (BAD_BYTE_RE, DASHED, ROW_RE, SUMMARY_LABELS, Lines, Report
 def read_report(stream: BinaryIO) -> Report:
     """Read a whole report from a binary stream, check it, and return it;
     ReportError (with the line where it applies) if it is not a whole,
-    consistent report. OSError from the stream passes through."""
-    return parse_report(stream.read())
+    consistent report. OSError from the stream passes through.
+
+    Reading is bounded: a first line that is not a customer row is refused
+    without reading on, and no more than LONGEST_REPORT bytes are read."""
+    first = stream.readline(LONGEST_ROW + 1)
+    if not ROW_RE.fullmatch(first.rstrip(b"\r\n").decode("latin-1")):
+        # The parser says what is wrong with that line (a line longer than
+        # any row is shown as a line of its own).
+        if len(first) > LONGEST_ROW:
+            first = first[:LONGEST_ROW] + b"\n"
+        return parse_report(first)
+    data = first + read_at_most(stream, LONGEST_REPORT + 1 - len(first))
+    if len(data) > LONGEST_REPORT:
+        raise ReportError(f"the input is longer than a report can be "
+                          f"({LONGEST_REPORT} bytes at most)")
+    return parse_report(data)
+
+
+def read_at_most(stream: BinaryIO, size: int) -> bytes:
+    """Up to size bytes; fewer only at the end of the stream (an unbuffered
+    stream may hand out fewer per read, as a pipe gives them)."""
+    parts = []
+    while size > 0:
+        part = stream.read(size)
+        if not part:
+            break
+        parts.append(part)
+        size -= len(part)
+    return b"".join(parts)
 
 
 def decode(data: bytes) -> list[str]:
@@ -152,7 +180,7 @@ def parse_report(data: bytes) -> Report:
         if not rows:
             if pos >= count:
                 raise ReportError(f"the report ends after day {number - 1}: it is cut short "
-                                  f"(a report has {REPLICATIONS} days)")
+                                  f"(a report has {REPLICATIONS} days)", count)
             raise ReportError(f"expected customer row 1 of day {number}, found "
                               f"{describe(lines[pos])}: not a customer row, summary line "
                               f"or interval-report line", pos + 1)

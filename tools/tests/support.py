@@ -6,11 +6,13 @@ tests call require_matplotlib(), which without matplotlib exits with status
 77, which CTest shows as skipped, after saying why.
 """
 
+import functools
 import importlib
 import importlib.util
 import os
 import subprocess
 import sys
+import unittest
 
 SKIPPED = 77
 
@@ -35,6 +37,19 @@ def load_tool():
     sys.dont_write_bytecode = True
     sys.path.insert(0, os.path.dirname(TOOL))
     return importlib.import_module("barbershop_plot")
+
+
+@functools.lru_cache(maxsize=None)
+def report_for_state(state):
+    """The report the program prints when its generator starts from state,
+    from the test program built from its core, which CTest names in
+    BARBERSHOP_REPORT_FOR_STATE; without it the test is skipped."""
+    program = os.environ.get("BARBERSHOP_REPORT_FOR_STATE")
+    if not program:
+        raise unittest.SkipTest("BARBERSHOP_REPORT_FOR_STATE names no program "
+                                "(CTest sets it to barbershop_report_for_state)")
+    return subprocess.run([program, str(state)], check=True, stdout=subprocess.PIPE,
+                          timeout=60).stdout
 
 
 def golden_bytes():

@@ -46,20 +46,31 @@ def up_to_day(day):
 # are the interval reports.
 CASES = (
     ("empty input", b"", [], None, "the report is empty"),
-    ("19 days", up_to_day(19), [], None, "ends after day 19"),
-    ("interval reports missing", up_to_day(20), [], None, "interval reports are cut short"),
-    ("last interval line missing", report(LINES[:-1]), [], None, "cut short"),
+    # A report cut short is named by its last line.
+    ("19 days", up_to_day(19), [], 323, "ends after day 19"),
+    ("interval reports missing", up_to_day(20), [], 339, "interval reports are cut short"),
+    ("last interval line missing", report(LINES[:-1]), [], 351, "cut short"),
+    ("cut inside a summary", report(LINES[:99]), [], 99,
+     "the report ends before the summary of day 6: it is cut short"),
+    ("cut inside a day", report(LINES[:20]), [], 20,
+     "the report ends before a customer row or the summary of day 2"),
     ("no final line feed", GOLDEN[:-1], [], 352, "no line feed"),
     ("a stray line", insert(5, "hello"), [], 5, "'hello'"),
     ("an empty line", insert(17, ""), [], 17, "expected customer row 1 of day 2"),
     ("eight numbers in a row", replace(2, "2    56    24    87    87    111    1    24    "), [], 2,
      "expected a customer row"),
-    ("end of service", replace(3, "3    40    22    127    127    150    1    23    16    "), [], 3,
-     "end of service 150 is not start 127 + service 22"),
+    # (Where the customer did not wait; test_exact_messages has the case of
+    # a customer who did.)
+    ("end of service after a wait",
+     replace(25, "9    26    18    379    382    401    3    22    0    "), [], 25,
+     "end of service 401 is not start 382 + service 18"),
     ("arrival", replace(2, "2    56    24    88    88    112    1    24    43    "), [], 2,
      "arrival 88 is not previous arrival 31 + gap 56"),
     ("start ignores the wait", replace(25, "9    26    18    379    379    397    1    18    -3    "),
      [], 25, "expected a customer row"),
+    ("start later than arrival and previous end",
+     replace(1, "1    31    14    31    33    47    2    16    33    "), [], 1,
+     "start of service 33 is not the later of arrival 31 and previous end of service 0"),
     ("start without the wait", replace(25, "9    26    18    379    379    397    1    18    0    "),
      [], 25, "start of service 379 is not the later of arrival 379 and previous end of service 382"),
     ("waited 0", replace(1, "1    31    14    31    31    45    0    14    31    "), [], 1,
@@ -81,9 +92,43 @@ CASES = (
     ("a customer after the day ended",
      insert(11, "11    30    12    549    549    561    1    12    7    "), [], 11,
      "the day is over"),
+    # At the closing edge: day 10's customer 11 arrives at minute 480 (line
+    # 163), so customer 12 still comes; day 18's last customer arrives at
+    # 481 (line 300), so no other does.
+    ("a day ending at arrival 480", report(LINES[:163] + LINES[164:]), [], 164,
+     "day 10 ends at arrival 480, but customers keep arriving until the clock passes 480"),
+    ("a customer after an arrival at 481",
+     insert(301, "11    30    12    511    511    523    1    12    2    "), [], 301,
+     "customer 11 of day 18 after the clock passed 480 (arrival 481): the day is over"),
     ("summary count", replace(11, "Sum Of Customers:11"), [], 11,
      "counts 11 customers, but the day has 10 rows"),
     ("summary count not a number", replace(11, "Sum Of Customers:ten"), [], 11, "not a whole number"),
+    # Whole numbers as the program writes them: no leading zero, sign, real
+    # form or exponent, and no more digits than a 16-bit number has.
+    ("a leading zero in a row", replace(2, "2    56    24    087    87    111    1    24    42    "),
+     [], 2, "expected a customer row"),
+    ("a leading zero in a count", replace(11, "Sum Of Customers:010"), [], 11,
+     "'Sum Of Customers:' is followed by '010', not a whole number"),
+    ("a sign on zero", replace(7, "7    26    17    331    331    348    1    17    -0    "), [], 7,
+     "expected a customer row"),
+    ("six thousand digits in a count", replace(11, "Sum Of Customers:1" + "0" * 6000), [], 11,
+     "not a whole number"),
+    ("six thousand digits in a row",
+     replace(2, "2    56    24    87    87    111    1    24    4" + "2" * 6000 + "    "), [], 2,
+     "expected a customer row"),
+    ("the largest queue with a leading zero", replace(341, "Max_Qeue_Lentgh:02"), [], 341,
+     "not a whole number"),
+    ("a count of waiters as a real", replace(30, "MaxStopInQueue Is:1.0"), [], 30,
+     "counts 1.0 customers who waited"),
+    ("a waiting total with an exponent", replace(13, "AvrageTimeStopInQueue Is:1e+01"), [], 13,
+     "gives 1e+01 as the total of the waiting column"),
+    ("a count of waiters of -0", replace(12, "MaxStopInQueue Is:-0"), [], 12,
+     "counts -0 customers who waited"),
+    # Reals beyond any float.
+    ("a mean wait beyond any float", replace(14, "AvrageStopInQueue Is:1e+999"), [], 14,
+     "gives 1e+999 as the waiting total per customer"),
+    ("a bound beyond a float", replace(352, "Final_Result2:1e+39"), [], 352,
+     "upper bound 1e+39 of the idle share report"),
     ("summary waiters", replace(12, "MaxStopInQueue Is:1"), [], 12, "counts 1 customers who waited"),
     ("summary waiting total", replace(13, "AvrageTimeStopInQueue Is:11"), [], 13,
      "the rows add up to 10"),
@@ -97,6 +142,8 @@ CASES = (
      "expected the maximum queue length report"),
     ("largest queue", replace(341, "Max_Qeue_Lentgh:3"), [], 341,
      "Max_Qeue_Lentgh 3 is not the largest number of customers who waited on one day, 2"),
+    ("largest queue too small", replace(341, "Max_Qeue_Lentgh:1"), [], 341,
+     "Max_Qeue_Lentgh 1 is not the largest number of customers who waited on one day, 2"),
     ("interval bound", replace(346, "Final_Result2:3.8216"), [], 346,
      "upper bound 3.8216 of the mean delay report"),
     ("interval bound not a number", replace(352, "Final_Result2:nan"), [], 352, "not a number"),
@@ -104,6 +151,10 @@ CASES = (
     ("bare CR inside a line", replace(1, "1    31    14    31\r    31    45    1    14    31    "),
      [], 1, "expected customer row 1 of day 1"),
     ("NUL bytes", b"\x00\x01\x02\x03", [], 1, "binary data (byte 0x00)"),
+    ("a first line longer than any row", b"1    " * 5000, [], 1,
+     "expected customer row 1 of day 1"),
+    ("longer than a report can be", GOLDEN * 3, [], None,
+     "the input is longer than a report can be (34624 bytes at most)"),
     ("a byte outside ASCII", GOLDEN.replace(b"MaxStopInQueue Is:1", b"MaxStopInQueue Is:\xff", 1),
      [], 30, "binary data (byte 0xff)"),
     ("compressed data", b"\x1f\x8b\x08\x00" + GOLDEN[:50], [], 1, "binary data (byte 0x1f)"),
@@ -146,13 +197,32 @@ class BadInput(unittest.TestCase):
                     with open(old, "rb") as f:
                         self.assertEqual(f.read(), b"an earlier picture")
 
-    def test_the_issue_example_word_for_word(self):
-        result = support.run_tool(
-            ["--output-dir", os.devnull + "/never"],
-            stdin=replace(3, "3    40    22    127    127    150    1    23    16    "))
+    def test_exact_messages(self):
+        # The whole line, word for word, for one case of each kind of message:
+        # a row, a report cut short, a report too long.
+        cases = (
+            (replace(3, "3    40    22    127    127    150    1    23    16    "),
+             b"line 3: end of service 150 is not start 127 + service 22"),
+            (report(LINES[:100]),
+             b"line 100: the report ends before the dashed line closing the summary of "
+             b"day 6: it is cut short"),
+            (GOLDEN + b"\n" * (34624 - len(GOLDEN) + 1),
+             b"the input is longer than a report can be (34624 bytes at most)"),
+        )
+        for data, message in cases:
+            with self.subTest(message):
+                result = support.run_tool(["--output-dir", os.devnull + "/never"], stdin=data)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (2, b"", b"barbershop-plot: " + message + b"\n"))
+
+    def test_the_longest_report_is_read_whole(self):
+        # 34624 bytes are read and judged as a report (here: empty lines
+        # after the interval reports); one more is too long (test_exact_messages).
+        data = GOLDEN + b"\n" * (34624 - len(GOLDEN))
+        result = support.run_tool(["--output-dir", os.devnull + "/never"], stdin=data)
         self.assertEqual((result.returncode, result.stderr),
-                         (2, b"barbershop-plot: line 3: end of service 150 is not start 127 "
-                             b"+ service 22\n"))
+                         (2, b"barbershop-plot: line 353: '' after the interval reports: "
+                             b"a report ends with them\n"))
 
     def test_a_standard_input_that_cannot_be_read(self):
         # Open for writing only: reading it fails with EBADF.
@@ -183,6 +253,39 @@ class BadInput(unittest.TestCase):
                                  rb"invalid choice: 'gif' [^\n]*\(usage: barbershop-plot "
                                  rb"\[--format svg\|png\] \[--output-dir DIR\] \[REPORT\]\)\n\Z")
                 self.assertEqual(os.listdir(work), [])
+
+
+class WithoutMatplotlib(unittest.TestCase):
+    """An interpreter without matplotlib (here: one that may not import it):
+    --help and a bad report need none; drawing says in one line what is
+    missing, exit 1, and nothing is written."""
+
+    def run_without(self, args, stdin):
+        hide = ("import runpy, sys; sys.modules['matplotlib'] = None; "
+                f"sys.argv = [{support.TOOL!r}] + sys.argv[1:]; "
+                f"runpy.run_path({support.TOOL!r}, run_name='__main__')")
+        return subprocess.run([sys.executable, "-c", hide] + args, input=stdin,
+                              capture_output=True, timeout=60)
+
+    def test_without_matplotlib(self):
+        with tempfile.TemporaryDirectory() as work:
+            out = os.path.join(work, "out")
+            cases = (  # arguments, input, exit status, start of standard error
+                (["--help"], b"", 0, b""),
+                (["--output-dir", out], replace(3, "3    40    22    127    127    150    1    23"
+                                                   "    16    "),
+                 2, b"barbershop-plot: line 3: end of service 150"),
+                (["--output-dir", out], GOLDEN, 1,
+                 b"barbershop-plot: cannot draw: " + sys.executable.encode()
+                 + b" has no matplotlib (on Debian: apt install python3-matplotlib)\n"),
+            )
+            for args, data, status, message in cases:
+                with self.subTest(args=args, status=status):
+                    result = self.run_without(args, data)
+                    self.assertEqual(result.returncode, status, result.stderr)
+                    self.assertTrue(result.stderr.startswith(message), result.stderr)
+                    self.assertLessEqual(result.stderr.count(b"\n"), 1)
+                    self.assertEqual(os.listdir(work), [])
 
 
 if __name__ == "__main__":

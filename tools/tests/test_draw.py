@@ -9,9 +9,9 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 import support
-import report_maker
 
 support.require_matplotlib()
+tool = support.load_tool()
 
 GOLDEN = support.golden_bytes()
 NAMES = ("timeline", "usage", "days")
@@ -78,13 +78,28 @@ class Pictures(unittest.TestCase):
                 self.assertEqual(width, 1000)   # 10 inches at 100 dots per inch
 
     def test_another_run_gives_other_valid_pictures(self):
-        folder = self.draw(report_maker.make_report(42), "--format=svg")
+        folder = self.draw(support.report_for_state(42), "--format=svg")
         first = self.pictures(self.first)
         for name, data in self.pictures(folder).items():
             with self.subTest(name):
                 self.assertEqual(ElementTree.fromstring(data).tag, SVG)
                 self.assertNotEqual(data, first[name])
 
+
+class DaysPicture(unittest.TestCase):
+    def test_each_panel_shows_its_own_interval_reports(self):
+        # The red bars on the right of each row of the days picture, from
+        # bottom to top, against the golden report's interval reports
+        # (lines 342-352): none for customers; the maximum queue length and
+        # the number in queue for the waiters; the mean delay; the idle share.
+        from barbershop_plot.pictures import RED, draw_days
+        fig = draw_days(tool.parse_report(GOLDEN))
+        drawn = []
+        for right in fig.axes[1::2]:
+            drawn.append([tuple(round(y, 6) for y in bar.lines[2][0].get_segments()[0][:, 1])
+                          for bar in right.containers if bar.lines[0].get_color() == RED])
+        self.assertEqual(drawn, [[], [(-0.13934, 0.13934), (0.0, 0.0)],
+                                 [(-1.82163, 3.82163)], [(-0.057273, 0.729273)]])
 
 
 class WritingFails(unittest.TestCase):

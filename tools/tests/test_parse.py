@@ -4,7 +4,6 @@ generator start states; the figures the pictures are drawn from."""
 import unittest
 
 import support
-import report_maker
 
 tool = support.load_tool()
 
@@ -112,6 +111,12 @@ class DayFigures(unittest.TestCase):
         self.assertEqual(busy[19], [1, 0, 0, 0])
         self.assertEqual(waiting[0], [0, 0, 5 / 15, 0])
         self.assertEqual(waiting[19], [0, 0, 0, 0])
+        # A day that ends inside an interval still has that interval, in
+        # part: served 30-50, the last quarter-hour 45-60 is a third busy.
+        edges, busy, waiting = tool.usage_profile(
+            [day([(1, 30, 20, 30, 30, 50, 1, 20, 30)])] * 20, step=15)
+        self.assertEqual(edges, [0, 15, 30, 45, 60])
+        self.assertEqual(busy[0], [0, 0, 1, 5 / 15])
         self.assertEqual(tool.quartiles([0, 0, 1, 1])[1], 0.5)
         self.assertEqual(tool.quartiles([3, 1, 2, 4, 5]), [2, 3, 4])
         # Between two values, linearly: a quarter of the way from 10 to 20.
@@ -121,19 +126,20 @@ class DayFigures(unittest.TestCase):
 class OtherStartStates(unittest.TestCase):
     """Reports the program would print had its generator started elsewhere."""
 
-    def test_the_maker_reproduces_the_golden_report(self):
-        # Otherwise the reports below would prove nothing.
-        self.assertEqual(report_maker.make_report(1), support.golden_bytes())
+    def test_state_1_gives_the_golden_report(self):
+        # The test program runs the program's own core; from the program's
+        # own start state it must print the program's report.
+        self.assertEqual(support.report_for_state(1), support.golden_bytes())
 
     def test_reports_from_other_states_are_accepted(self):
         for state in (2, 42, 12345, 987654321, 2**32 - 1):
             with self.subTest(state=state):
-                report = tool.parse_report(report_maker.make_report(state))
+                report = tool.parse_report(support.report_for_state(state))
                 self.assertEqual(len(report.days), 20)
                 self.assertTrue(all(8 <= d.customers <= 16 for d in report.days))
 
     def test_a_different_run_is_read_as_different(self):
-        report = tool.parse_report(report_maker.make_report(42))
+        report = tool.parse_report(support.report_for_state(42))
         self.assertEqual([d.customers for d in report.days],
                          [10, 11, 11, 10, 11, 11, 11, 10, 10, 10,
                           11, 12, 10, 11, 10, 10, 12, 10, 10, 12])
@@ -181,7 +187,7 @@ class ExactlyAsPrinted(unittest.TestCase):
         )
         for state, line, printed, other, message in cases:
             with self.subTest(state=state, other=other):
-                lines = report_maker.make_report(state).decode("ascii").split("\n")[:-1]
+                lines = support.report_for_state(state).decode("ascii").split("\n")[:-1]
                 index = line - 1 if line > 0 else len(lines) + line
                 self.assertEqual(lines[index], printed)
                 lines[index] = other

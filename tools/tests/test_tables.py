@@ -12,7 +12,6 @@ import tempfile
 import unittest
 
 import support
-import report_maker
 
 tool = support.load_tool()
 from barbershop_plot import atomic, tables  # importable once load_tool() has run
@@ -126,7 +125,7 @@ class EveryValueAsPrinted(unittest.TestCase):
     def test_tables_equal_the_report_text(self):
         for state in (1, 2, 42, 12345, 987654321, 2**32 - 1):
             with self.subTest(state=state):
-                data = report_maker.make_report(state)
+                data = support.report_for_state(state)
                 report = tool.parse_report(data)
                 customers, days, intervals = printed_values(data)
                 got = {name: read_back(tables.table_csv(report, name))[1:] for name in NAMES}
@@ -144,7 +143,7 @@ class EveryValueAsPrinted(unittest.TestCase):
                     for name, i in zip(("queue_length", "delay", "in_queue", "idle"), intervals)])
 
     def test_tables_equal_the_parsed_report(self):
-        report = tool.parse_report(report_maker.make_report(42))
+        report = tool.parse_report(support.report_for_state(42))
         days = read_back(tables.table_csv(report, "days"))[1:]
         for row, day in zip(days, report.days):
             s = day.summary

@@ -1,0 +1,126 @@
+"""How the pictures reach their folder, with stand-in pictures (no
+matplotlib needed): all three renamed into place only once all three are
+written, temporary files made in the output folder itself and never left
+behind, and the pictures' modes from the umask."""
+
+import contextlib
+import importlib
+import io
+import os
+import sys
+import tempfile
+import types
+import unittest
+
+import support
+
+support.load_tool()
+command = importlib.import_module("barbershop_plot.command")
+
+NAMES = ("timeline", "usage", "days")
+
+
+class StandIn:
+    """A picture that writes its own name, or fails (OSError) on saving."""
+
+    def __init__(self, name, folder, fails, seen):
+        self.name, self.folder, self.fails, self.seen = name, folder, fails, seen
+
+    def savefig(self, out, **_):
+        # The temporary file is written in the output folder itself, so
+        # that the rename into place cannot cross file systems.
+        self.seen.append(sorted(f for f in os.listdir(self.folder) if f.endswith(".part")))
+        out.write(b"new " + self.name.encode())
+        if self.name == self.fails:
+            raise OSError(28, "No space left on device")
+
+
+@contextlib.contextmanager
+def stand_in_pictures(folder, fails=None):
+    """barbershop_plot.pictures replaced by stand-ins while the block runs;
+    yields the .part files seen in folder as each picture was saved."""
+    seen = []
+    fake = types.ModuleType("barbershop_plot.pictures")
+    fake.PICTURES = tuple((name, lambda report, name=name: StandIn(name, folder, fails, seen))
+                          for name in NAMES)
+    real = sys.modules.get("barbershop_plot.pictures")
+    sys.modules["barbershop_plot.pictures"] = fake
+    try:
+        yield seen
+    finally:
+        if real is None:
+            del sys.modules["barbershop_plot.pictures"]
+        else:
+            sys.modules["barbershop_plot.pictures"] = real
+
+
+def run(args):
+    """main(args) in process: (exit status, what it wrote on standard error)."""
+    err = io.StringIO()
+    with contextlib.redirect_stderr(err):
+        status = command.main(args)
+    return status, err.getvalue()
+
+
+class Writing(unittest.TestCase):
+    def setUp(self):
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        self.work = work.name
+        self.report = os.path.join(self.work, "report.txt")
+        with open(self.report, "wb") as f:
+            f.write(support.golden_bytes())
+        self.out = os.path.join(self.work, "out")
+        os.mkdir(self.out)
+
+    def contents(self):
+        found = {}
+        for name in sorted(os.listdir(self.out)):
+            with open(os.path.join(self.out, name), "rb") as f:
+                found[name] = f.read()
+        return found
+
+    def test_a_failing_picture_leaves_the_folder_as_it_was(self):
+        # Earlier pictures stay as they were, whichever picture fails, and
+        # no temporary file is left behind.
+        earlier = {f"{name}.svg": b"old " + name.encode() for name in NAMES}
+        for fails in NAMES:
+            with self.subTest(fails=fails):
+                for name, data in earlier.items():
+                    with open(os.path.join(self.out, name), "wb") as f:
+                        f.write(data)
+                with stand_in_pictures(self.out, fails):
+                    status, message = run(["--output-dir", self.out, self.report])
+                self.assertEqual((status, message),
+                                 (1, f"barbershop-plot: cannot write the pictures to "
+                                     f"{self.out}: No space left on device\n"))
+                self.assertEqual(self.contents(), earlier)
+
+    def test_pictures_are_written_beside_their_place(self):
+        with stand_in_pictures(self.out) as seen:
+            self.assertEqual(run(["--output-dir", self.out, self.report]), (0, ""))
+        # While each picture is saved, its own temporary file and those of
+        # the pictures before it are in the output folder.
+        self.assertEqual([len(parts) for parts in seen], [1, 2, 3])
+        for name, parts in zip(NAMES, seen):
+            self.assertTrue(any(p.startswith(f".{name}.") and p.endswith(".svg.part")
+                                for p in parts), parts)
+        self.assertEqual(self.contents(), {f"{name}.svg": b"new " + name.encode()
+                                           for name in NAMES})
+
+    def test_modes_follow_the_umask(self):
+        for umask, mode in ((0o022, 0o644), (0o027, 0o640), (0o002, 0o664), (0o077, 0o600)):
+            with self.subTest(umask=oct(umask)):
+                old = os.umask(umask)
+                try:
+                    with stand_in_pictures(self.out):
+                        self.assertEqual(run(["--output-dir", self.out, self.report]), (0, ""))
+                finally:
+                    os.umask(old)
+                for name in NAMES:
+                    self.assertEqual(os.stat(os.path.join(self.out, f"{name}.svg")).st_mode
+                                     & 0o777, mode)
+
+
+if __name__ == "__main__":
+    unittest.main()
