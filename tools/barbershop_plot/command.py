@@ -3,6 +3,7 @@ atomically (atomic.py: all three or none); main() gives the exit status.
 """
 
 import argparse
+import sys
 from typing import Any, Callable, Optional, Sequence
 
 from .arguments import ArgumentParser, Finished, accept, fail, folder, load, one_report
@@ -64,7 +65,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     except ModuleNotFoundError as e:
         if e.name is None or e.name.partition(".")[0] != "matplotlib":
             raise
-        return fail(f"cannot draw: {sys.executable} has no matplotlib "
+        return fail(PROG, f"cannot draw: {sys.executable} has no matplotlib "
                     f"(on Debian: apt install python3-matplotlib)", 1)
     except OSError as e:
         target = e.filename if e.filename else args.output_dir

@@ -255,7 +255,7 @@ BAD = (
      with_line(3, b"3    40    22    127    127    150    1    23    16    "),
      "line 3: end of service 150 is not start 127 + service 22"),
     ("cut short", ["days"], GOLDEN[:GOLDEN.index(b"--------Hade")],
-     "the report ends before the maximum queue length report"),
+     "line 339: the report ends before the maximum queue length report"),
     ("cut short, into a folder", ["--output-dir", "OUT"], GOLDEN[:-1],
      "line 352: the last line has no line feed"),
     ("a summary that does not add up", ["intervals"],
