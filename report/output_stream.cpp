@@ -47,7 +47,14 @@ void write_fully(const char* text, std::size_t size) {
         if (error == EINTR) {
             continue;
         }
-        if (is_would_block(error) && wait_for_room_at_destination() == 0) {
+        if (is_would_block(error)) {
+            // A full descriptor is not a failure; a wait that fails is, and
+            // its own error says why the text could not be handed over.
+            const int wait_error = wait_for_room_at_destination();
+            if (wait_error == 0) {
+                continue;
+            }
+            first_error = wait_error;
             continue;
         }
         first_error = error;

@@ -40,7 +40,7 @@ std::string take_output_from_memory();
 
 // Hands over what is pending, closes the descriptor and checks that
 // everything written has reached it. Returns 0, or the errno of the first
-// failure (a write or the close). Text goes to memory afterwards;
+// failure (a write, a wait for room or the close). Text goes to memory afterwards;
 // output_write_calls() still tells how many write calls were made.
 int finish_output();
 
