@@ -4,7 +4,10 @@
 # must name the table; the same copy with a 609-minute day must compile.
 # Which day lengths fit is ModelBounds' table; this check is about the build.
 #   cmake -DCXX=<compiler> -DSOURCE_DIR=<project> -DWORK_DIR=<dir> -P longer_day_check.cmake
-file(REMOVE_RECURSE "${WORK_DIR}")
+# (it works in a new folder beneath WORK_DIR and removes it when it passes)
+# A folder of its own per run: two runs of the suite at once share none.
+string(RANDOM LENGTH 10 run)
+set(WORK_DIR "${WORK_DIR}/run-${run}")
 file(READ "${SOURCE_DIR}/model/model_constants.h" constants)
 if(NOT constants MATCHES "DAY_MINUTES = 480;")
   message(FATAL_ERROR "model_constants.h no longer defines DAY_MINUTES = 480; adjust this check")
