@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/output_stream.h"
+#include "output/output_stream.h"
 #include "report/write_operations.h"
 #include "support/scripted_system_output.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "report/system_output.h"
+#include "output/system_output.h"
 
 namespace {
 
