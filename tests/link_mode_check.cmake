@@ -130,30 +130,38 @@ endif()
 
 # What this compiler can make at all, without any build's flags.
 probe_runs(static_pie_runs static-pie-probe -fPIE -static-pie)
+probe_runs(static_runs static-probe -static)
 probe_runs(asan_runs asan-probe -fsanitize=address)
 
-# name | BARBERSHOP_LINK | cmake arguments (^-separated) | static | PIE | needs
-# `static`: ON, OFF, or STATIC_PIE (static where a static-pie runs here).
-# `needs`: a probe that must have passed, or nothing.
+# name | BARBERSHOP_LINK | an earlier configure of the same folder | cmake
+# arguments | static | PIE | needs
+# Arguments are ^-separated. `static`: ON, OFF, STATIC_PIE (static where a
+# static-pie runs here) or STATIC (where a plain static program runs).
+# `needs`: a probe above that must have passed, or nothing.
 set(cases
-  "STATIC, Release, -ffast-math|STATIC|-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-ffast-math|ON|ON|static_pie_runs"
-  "dynamic (lower case), -Ofast -fno-PIE, no build type|dynamic|-DCMAKE_CXX_FLAGS=-Ofast -fno-PIE|OFF|OFF|"
-  "AUTO, Release, -Ofast in CMAKE_CXX_FLAGS_RELEASE|AUTO|-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS_RELEASE=-Ofast|STATIC_PIE|ON|"
-  "AUTO, -fsanitize=address in CMAKE_CXX_FLAGS|AUTO|-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs"
-  "AUTO, Debug, -fsanitize=address in CMAKE_CXX_FLAGS_DEBUG|AUTO|-DCMAKE_BUILD_TYPE=Debug^-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address|OFF|ON|asan_runs")
+  "STATIC, Release, -ffast-math|STATIC||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-ffast-math|ON|ON|static_pie_runs"
+  "dynamic (lower case), -Ofast -fno-PIE, no build type|dynamic||-DCMAKE_CXX_FLAGS=-Ofast -fno-PIE|OFF|OFF|"
+  "AUTO, Release, -O2 in CMAKE_CXX_FLAGS, -Ofast -fno-PIE in CMAKE_CXX_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-O2^-DCMAKE_CXX_FLAGS_RELEASE=-Ofast -fno-PIE|STATIC|OFF|"
+  "AUTO, -fsanitize=address in CMAKE_CXX_FLAGS|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs"
+  "AUTO, Debug, -fsanitize=address added to CMAKE_CXX_FLAGS_DEBUG of a configured folder|AUTO|-DCMAKE_BUILD_TYPE=Debug|-DCMAKE_BUILD_TYPE=Debug^-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address|OFF|ON|asan_runs"
+  "AUTO, RelWithDebInfo, -fsanitize=address in CMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO|AUTO||-DCMAKE_BUILD_TYPE=RelWithDebInfo^-DCMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO=-fsanitize=address|OFF|ON|asan_runs")
 
 set(number 0)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 name)
   list(GET fields 1 mode)
-  list(GET fields 3 want_static)
-  list(GET fields 4 want_pie)
-  list(GET fields 5 needs)
-  list(GET fields 2 arguments)
+  list(GET fields 2 first)
+  list(GET fields 3 arguments)
+  string(REPLACE "^" ";" first "${first}")
   string(REPLACE "^" ";" arguments "${arguments}")
+  list(GET fields 4 want_static)
+  list(GET fields 5 want_pie)
+  list(GET fields 6 needs)
   if(want_static STREQUAL "STATIC_PIE")
     set(want_static ${static_pie_runs})
+  elseif(want_static STREQUAL "STATIC")
+    set(want_static ${static_runs})
   endif()
   if(needs AND NOT ${needs})
     message(STATUS "${name}: not tried, this compiler makes no such program that runs (${needs})")
@@ -161,11 +169,17 @@ foreach(case IN LISTS cases)
   endif()
   math(EXPR number "${number} + 1")
   set(dir "${WORK_DIR}/build-${number}")
-  execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${dir}" -G "${GENERATOR}"
-            "-DCMAKE_CXX_COMPILER=${CXX}" ${arguments}
-            -DBUILD_TESTING=OFF -DBARBERSHOP_LINK=${mode}
-    RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  set(status 0)
+  set(log "")
+  foreach(configure IN ITEMS first arguments)
+    if(status EQUAL 0 AND NOT "${${configure}}" STREQUAL "")
+      execute_process(
+        COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${dir}" -G "${GENERATOR}"
+                "-DCMAKE_CXX_COMPILER=${CXX}" ${${configure}} -DBUILD_TESTING=OFF -DBARBERSHOP_LINK=${mode}
+        RESULT_VARIABLE status OUTPUT_VARIABLE configure_log ERROR_VARIABLE configure_log)
+      string(APPEND log "${configure_log}")
+    endif()
+  endforeach()
   if(status EQUAL 0)
     execute_process(COMMAND "${CMAKE_COMMAND}" --build "${dir}" --target barbershop --parallel 2
       RESULT_VARIABLE status OUTPUT_VARIABLE build_log ERROR_VARIABLE build_log)
