@@ -54,10 +54,15 @@ if(NOT _barbershop_link MATCHES "^(AUTO|STATIC|DYNAMIC)$")
 endif()
 
 # The configurations being built, and every flag any of them is given.
+# A build without a build type has no per-configuration flags: it is
+# named "None" here, as Debian's packaging builds name it, for which CMake
+# defines none.
 if(CMAKE_CONFIGURATION_TYPES)
   set(_barbershop_configs ${CMAKE_CONFIGURATION_TYPES})
-else()
+elseif(CMAKE_BUILD_TYPE)
   set(_barbershop_configs "${CMAKE_BUILD_TYPE}")
+else()
+  set(_barbershop_configs None)
 endif()
 set(_barbershop_flags " ${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS} ")
 foreach(_barbershop_config IN LISTS _barbershop_configs)
@@ -102,14 +107,9 @@ function(_barbershop_static_works result option)
   foreach(config IN LISTS _barbershop_configs)
     string(TOUPPER "${config}" config_upper)
     # try_compile builds with CMAKE_CXX_FLAGS, CMAKE_EXE_LINKER_FLAGS and
-    # the compile flags of this configuration; its link flags are added here.
-    # Without a build type it would take Debug's flags: "None" has none,
-    # as Debian's packaging builds use it.
-    if(config STREQUAL "")
-      set(CMAKE_TRY_COMPILE_CONFIGURATION None)
-    else()
-      set(CMAKE_TRY_COMPILE_CONFIGURATION "${config}")
-    endif()
+    # the compile flags of this configuration (without one, Debug's); its
+    # link flags are added here.
+    set(CMAKE_TRY_COMPILE_CONFIGURATION "${config}")
     separate_arguments(config_link_flags NATIVE_COMMAND "${CMAKE_EXE_LINKER_FLAGS_${config_upper}}")
     set(CMAKE_REQUIRED_LINK_OPTIONS ${config_link_flags} ${option})
     string(MD5 key "${can_run} ${option} ${config} ${CMAKE_CXX_COMPILER} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config_upper}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${config_upper}}")
