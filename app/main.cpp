@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "report/output_stream.h"
+#include "output/output_stream.h"
 #include "sim/run_driver.h"
 
 int main() {

@@ -11,8 +11,6 @@ inline constexpr std::int16_t REPLICATIONS = 20;
 // Length of a working day: customers keep arriving while the clock is at
 // most this (minutes).
 inline constexpr std::int16_t DAY_MINUTES = 480;
-// Student-t factor of the interval reports (stored in `t` as a float).
-inline constexpr float STUDENT_T = 2.093F;
 
 // --- The two classes of customer -------------------------------------------------
 
@@ -35,5 +33,17 @@ inline constexpr CustomerClass SHORT_CLASS{0, 25, 20, 12, 12, 0};
 // The 2nd, 4th, 6th, ... customer of a day: gap 40..79, service 20..34 minutes.
 inline constexpr CustomerClass LONG_CLASS{1, 40, 40, 20, 12, 4};
 
-// Minutes waited written for a customer who did not wait at all.
+// --- The interval reports and the written numbers they share ---------------------
+
+// Student-t factor of every interval (19 degrees of freedom; stored in `t` as a float).
+inline constexpr float STUDENT_T = 2.093F;
+// Divisor of every spread value: the degrees of freedom, 19.
+inline constexpr float SPREAD_DIVISOR = 19.0F;
+// Its square root divides every spread term: the constant 10, not the number of days.
+inline constexpr float ROOT_ARGUMENT = 10.0F;
+// Integer divisor of the run's longest queue for that report's centre: 10, not 20 (customers).
+inline constexpr std::int16_t QUEUE_CENTRE_DIVISOR = 10;
+// Divisor that turns idle minutes per customer into the written idle share.
+inline constexpr float IDLE_DIVISOR = 100.0F;
+// Minutes waited written for a customer who did not wait at all (minutes).
 inline constexpr std::int16_t NO_WAIT_MARK = 1;

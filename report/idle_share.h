@@ -6,9 +6,7 @@
 #pragma once
 
 #include "model/float_rules.h"
-
-// Divisor that turns idle minutes per customer into the written share.
-inline constexpr float IDLE_DIVISOR = 100.0F;
+#include "model/model_constants.h"
 
 // The written share of `minutes`, rounded to float like every stored value.
 inline float idle_share(float minutes) {

@@ -18,15 +18,6 @@
 
 namespace {
 
-// Divisor of every spread value.
-constexpr float SPREAD_DIVISOR = 19.0F;
-// Its square root divides every spread term. This is the constant 10, not
-// the number of replications.
-constexpr float ROOT_ARGUMENT = 10.0F;
-// Integer divisor of the run's maximum queue length for that report's
-// centre: again 10, not 20.
-constexpr std::int16_t QUEUE_CENTRE_DIVISOR = 10;
-
 // sqrt(10), at working precision; both bounds of a report use the same one.
 double root_ten() {
     return std::sqrt(widen(ROOT_ARGUMENT));

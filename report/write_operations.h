@@ -6,26 +6,26 @@
 #include <string_view>
 
 #include "report/number_format.h"
-#include "report/output_stream.h"
+#include "output/output_stream.h"
 
 // Writes the characters exactly as they stand; an empty text writes nothing.
 inline void write_text(std::string_view text) {
-    pending_output.append(text);
+    output.append(text);
 }
 
 // Writes an integer in plain decimal.
 inline void write_integer(std::int16_t value) {
-    pending_output.commit(put_integer(pending_output.reserve(MAX_NUMBER_TEXT), value));
+    output.commit(put_integer(output.reserve(MAX_NUMBER_TEXT), value));
 }
 
 // Writes a real as "%g" would with six significant digits; never "-0".
 inline void write_real(float value) {
-    pending_output.commit(put_real(pending_output.reserve(MAX_NUMBER_TEXT), value));
+    output.commit(put_real(output.reserve(MAX_NUMBER_TEXT), value));
 }
 
 // Ends the current line with a bare line feed.
 inline void write_line_feed() {
-    pending_output.append("\n");
+    output.append("\n");
 }
 
 // One report line: a label, its value directly after it, a line feed.

@@ -8,7 +8,7 @@ build=build-lint
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 # Every C++ source of the project's folders, found without git, so that a
 # source tree from an archive is checked the same way.
-sources=$(find app model report sim tests bench tools -name '*.cpp' 2>/dev/null | LC_ALL=C sort)
+sources=$(find app model output report sim tests bench tools -name '*.cpp' 2>/dev/null | LC_ALL=C sort)
 
 echo "== clang-tidy"
 # shellcheck disable=SC2086

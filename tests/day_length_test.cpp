@@ -1,6 +1,7 @@
 // A day whose customers cannot all have a row of the customer table stops
 // the program with a message before the first customer is generated,
 // whichever function it enters through.
+#include <csignal>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,15 @@
 #include "support/fresh_run.h"
 
 namespace {
+
+// How std::abort() ends a process: SIGABRT, or on Windows exit status 3.
+bool aborted(int status) {
+#if defined(_WIN32)
+    return testing::ExitedWithCode(3)(status);
+#else
+    return testing::KilledBySignal(SIGABRT)(status);
+#endif
+}
 
 TEST(DayLengthDeathTest, ADayTheTableCannotHoldStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -35,13 +45,15 @@ TEST(DayLengthDeathTest, ADayTheTableCannotHoldStopsTheProgram) {
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_DEATH(
+        // A programming error aborts (a core dump to debug, where enabled),
+        // unlike the exit status 1 of an output that failed.
+        EXPECT_EXIT(
             {
                 restore_start_state();
                 keep_output_in_memory();
                 c.call();
             },
-            c.message);
+            aborted, c.message);
     }
 }
 

@@ -1,17 +1,25 @@
 #include "sim/generator.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(Generator, FirstDrawsOfTheRunAreKnown) {
+    // Each draw with the state it leaves; the third, 10982, is the draw
+    // behind the first customer's service time of 14 minutes.
+    struct Step {
+        std::int16_t drawn;
+        std::uint32_t state;
+    };
+    const Step steps[] = {{346, 22695478U}, {130, 2156045615U}, {10982, 2867233980U}, {1090, 71484141U}};
     generator_state = 1;
-    EXPECT_EQ(draw(), 346);
-    EXPECT_EQ(draw(), 130);
-    // The third draw gives the first customer's service time of 14 minutes.
-    EXPECT_EQ(draw() % 12 + 12, 14);
+    for (const Step& step : steps) {
+        EXPECT_EQ(draw(), step.drawn);
+        EXPECT_EQ(generator_state, step.state);
+    }
 }
 
 TEST(Generator, StateWrapsModulo2To32AndTheTopBitIsMaskedOff) {

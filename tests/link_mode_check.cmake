@@ -1,14 +1,13 @@
-# How the program is linked, read from the built files with readelf:
-#   - BARBERSHOP_LINK=STATIC gives a program without a program interpreter
-#     and without NEEDED libraries; DYNAMIC gives one with an interpreter;
+# How the program is linked, read from the built files with readelf and
+# nm, and whether it runs:
 #   - the program of the build under test (MAIN_PROGRAM, configured with
 #     MAIN_LINK) is static where this compiler, with this build's flags,
-#     links a static(-pie) program at all, and dynamic otherwise;
-#   - a position-independent build gives an ELF of type DYN (a PIE);
-#   - with -ffast-math (the STATIC build) or -Ofast (the DYNAMIC build) in
-#     CMAKE_CXX_FLAGS, no crtfastmath.o (set_fast_math) is linked and the
-#     report is still the golden one.
-# The STATIC and DYNAMIC programs are built alone, from empty folders.
+#     makes a static(-pie) program that runs, and dynamic otherwise;
+#   - a table of builds, each from an empty folder with flags a user may
+#     give, and what each must give: static or dynamic, a PIE (ELF type
+#     DYN) or not, no crtfastmath.o (set_fast_math), and the golden report.
+# Each run works in a folder of its own beneath WORK_DIR, so that two runs
+# of the suite at once do not share one.
 #
 #   cmake -DSOURCE_DIR=<project> -DWORK_DIR=<dir> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINKER_FLAGS=<flags>
@@ -16,7 +15,10 @@
 #         -DPOSITION_INDEPENDENT_CODE=<the build's CMAKE_POSITION_INDEPENDENT_CODE, or empty>
 #         -DGOLDEN=<golden report> -DREADELF=<readelf> -DNM=<nm>
 #         -P link_mode_check.cmake
+# CXX_FLAGS and LINKER_FLAGS are those of the build's configuration.
 # Prints "SKIPPED:" and stops where readelf or nm is missing.
+
+cmake_policy(VERSION 3.20)
 
 foreach(tool READELF NM)
   if(NOT ${tool} OR NOT EXISTS "${${tool}}")
@@ -25,14 +27,10 @@ foreach(tool READELF NM)
   endif()
 endforeach()
 
-# What the build asked for, not what it decided: a program on an ELF
-# system is position-independent unless the build turned that off.
-set(PIE ON)
-if(NOT "${POSITION_INDEPENDENT_CODE}" STREQUAL "" AND NOT POSITION_INDEPENDENT_CODE)
-  set(PIE OFF)
-elseif(" ${CXX_FLAGS} ${LINKER_FLAGS} " MATCHES " -(no-pie|fno-pie|fno-PIE) ")
-  set(PIE OFF)
-endif()
+string(RANDOM LENGTH 10 run)
+set(WORK_DIR "${WORK_DIR}/run-${run}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+file(READ "${GOLDEN}" golden)
 
 set(failures "")
 macro(fail text)
@@ -40,8 +38,8 @@ macro(fail text)
   list(APPEND failures "${text}")
 endmacro()
 
-# Reads `program` with readelf; sets <prefix>_STATIC (no interpreter, no
-# NEEDED), <prefix>_PIE (ELF type DYN) and <prefix>_FASTMATH.
+# Reads `program` with readelf and nm; sets <prefix>_STATIC (no
+# interpreter, no NEEDED), <prefix>_PIE (ELF type DYN) and <prefix>_FASTMATH.
 function(read_program prefix program)
   execute_process(COMMAND "${READELF}" -h -l -d "${program}"
     RESULT_VARIABLE status OUTPUT_VARIABLE elf ERROR_VARIABLE elf)
@@ -78,106 +76,144 @@ function(describe out static pie)
   endif()
 endfunction()
 
-# Whether this compiler, with these flags, makes a working static program
-# at all: a one-line program linked the way a static build would be, run.
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}")
-file(WRITE "${WORK_DIR}/probe.cpp" "#include <cstdio>\nint main() { return std::puts(\"probe\") < 0; }\n")
+# Whether this compiler, given `flags` (a list), makes a one-line program
+# that links and runs; sets `result`.
+function(probe_runs result name)
+  file(WRITE "${WORK_DIR}/probe.cpp" "#include <cstdio>\nint main() { return std::puts(\"probe\") < 0; }\n")
+  execute_process(
+    COMMAND "${CXX}" ${ARGN} "${WORK_DIR}/probe.cpp" -o "${WORK_DIR}/${name}"
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  if(status EQUAL 0)
+    execute_process(COMMAND "${WORK_DIR}/${name}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  if(status EQUAL 0)
+    set(${result} ON PARENT_SCOPE)
+  else()
+    set(${result} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# --- The build under test ----------------------------------------------------------
+
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
 separate_arguments(linker_flags UNIX_COMMAND "${LINKER_FLAGS}")
-if(PIE)
-  set(static_option -fPIE -static-pie)
+read_program(main "${MAIN_PROGRAM}")
+# Its flags may turn position independence off; the table below holds
+# that decision to written-down cases, so here only the static question is
+# asked, of the kind of program this build is.
+if(main_PIE)
+  probe_runs(main_static_runs main-probe ${cxx_flags} ${linker_flags} -fPIE -static-pie)
 else()
-  set(static_option -static)
+  probe_runs(main_static_runs main-probe ${cxx_flags} ${linker_flags} -static)
 endif()
-execute_process(
-  COMMAND "${CXX}" ${cxx_flags} ${linker_flags} ${static_option} "${WORK_DIR}/probe.cpp" -o "${WORK_DIR}/probe"
-  RESULT_VARIABLE probe_status OUTPUT_QUIET ERROR_QUIET)
-if(probe_status EQUAL 0)
-  # Linking is not enough: a static-pie with AddressSanitizer links and
-  # then crashes.
-  execute_process(COMMAND "${WORK_DIR}/probe" RESULT_VARIABLE probe_status OUTPUT_QUIET ERROR_QUIET)
-endif()
-if(probe_status EQUAL 0)
-  set(static_links ON)
-else()
-  set(static_links OFF)
-endif()
-
-# The build under test.
-if(MAIN_LINK STREQUAL "STATIC")
+string(TOUPPER "${MAIN_LINK}" main_link)
+if(main_link STREQUAL "STATIC")
   set(want_static ON)
-elseif(MAIN_LINK STREQUAL "DYNAMIC")
+elseif(main_link STREQUAL "DYNAMIC")
   set(want_static OFF)
 else()
-  set(want_static ${static_links})
+  set(want_static ${main_static_runs})
 endif()
-read_program(main "${MAIN_PROGRAM}")
-describe(want ${want_static} ${PIE})
 describe(got ${main_STATIC} ${main_PIE})
-if(NOT main_STATIC STREQUAL want_static OR (PIE AND NOT main_PIE))
-  string(REPLACE ";" " " static_option_text "${static_option}")
-  fail("the program of this build (BARBERSHOP_LINK=${MAIN_LINK}) is ${got}; expected ${want} (${CXX} ${static_option_text} links: ${static_links})")
+if(NOT main_STATIC STREQUAL want_static)
+  fail("the program of this build (BARBERSHOP_LINK=${MAIN_LINK}) is ${got}; a static one made with its flags runs: ${main_static_runs}")
+elseif(NOT "${POSITION_INDEPENDENT_CODE}" STREQUAL "" AND NOT POSITION_INDEPENDENT_CODE AND main_PIE)
+  fail("the program of this build is ${got}; CMAKE_POSITION_INDEPENDENT_CODE is OFF")
+elseif(NOT " ${CXX_FLAGS} ${LINKER_FLAGS} " MATCHES "pie|PIE|PIC|pic" AND NOT main_PIE
+       AND NOT "${POSITION_INDEPENDENT_CODE}" MATCHES "^(OFF|0|FALSE|NO)$")
+  fail("the program of this build is ${got}; nothing in its flags turns position independence off")
 else()
   message(STATUS "this build (BARBERSHOP_LINK=${MAIN_LINK}): ${got}")
 endif()
 
-# STATIC and DYNAMIC, each built alone.
-foreach(mode STATIC DYNAMIC)
-  if(mode STREQUAL "STATIC")
-    if(NOT static_links)
-      message(STATUS "STATIC: not tried, this compiler links no static program")
-      continue()
-    endif()
-    set(flags -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${CXX_FLAGS} -ffast-math")
-    set(flags_text "Release, -ffast-math")
-  else()
-    set(flags "-DCMAKE_CXX_FLAGS=${CXX_FLAGS} -Ofast")  # no build type: -Ofast is the last -O
-    set(flags_text "-Ofast")
+# --- Builds with the flags a user may give -----------------------------------------
+
+# What this compiler can make at all, without any build's flags.
+probe_runs(static_pie_runs static-pie-probe -fPIE -static-pie)
+probe_runs(static_runs static-probe -static)
+probe_runs(asan_runs asan-probe -fsanitize=address)
+
+# name | BARBERSHOP_LINK | an earlier configure of the same folder | cmake
+# arguments | static | PIE | needs
+# Arguments are ^-separated. `static`: ON, OFF, STATIC_PIE (static where a
+# static-pie runs here) or STATIC (where a plain static program runs).
+# `needs`: a probe above that must have passed, or nothing.
+set(cases
+  "STATIC, Release, -ffast-math|STATIC||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-ffast-math|ON|ON|static_pie_runs"
+  "dynamic (lower case), -Ofast -fno-PIE, no build type|dynamic||-DCMAKE_CXX_FLAGS=-Ofast -fno-PIE|OFF|OFF|"
+  "AUTO, Release, -O2 in CMAKE_CXX_FLAGS, -Ofast -fno-PIE in CMAKE_CXX_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-O2^-DCMAKE_CXX_FLAGS_RELEASE=-Ofast -fno-PIE|STATIC|OFF|"
+  "AUTO, -fsanitize=address in CMAKE_CXX_FLAGS, no build type|AUTO||-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs"
+  "AUTO, Debug, -fsanitize=address added to CMAKE_CXX_FLAGS_DEBUG of a configured folder|AUTO|-DCMAKE_BUILD_TYPE=Debug|-DCMAKE_BUILD_TYPE=Debug^-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address|OFF|ON|asan_runs"
+  "AUTO, RelWithDebInfo, -fsanitize=address in CMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO|AUTO||-DCMAKE_BUILD_TYPE=RelWithDebInfo^-DCMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO=-fsanitize=address|OFF|ON|asan_runs")
+
+set(number 0)
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 name)
+  list(GET fields 1 mode)
+  list(GET fields 2 first)
+  list(GET fields 3 arguments)
+  string(REPLACE "^" ";" first "${first}")
+  string(REPLACE "^" ";" arguments "${arguments}")
+  list(GET fields 4 want_static)
+  list(GET fields 5 want_pie)
+  list(GET fields 6 needs)
+  if(want_static STREQUAL "STATIC_PIE")
+    set(want_static ${static_pie_runs})
+  elseif(want_static STREQUAL "STATIC")
+    set(want_static ${static_runs})
   endif()
-  set(dir "${WORK_DIR}/${mode}")
-  execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${dir}" -G "${GENERATOR}"
-            "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" ${flags}
-            -DBUILD_TESTING=OFF -DBARBERSHOP_LINK=${mode}
-    RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  if(needs AND NOT ${needs})
+    message(STATUS "${name}: not tried, this compiler makes no such program that runs (${needs})")
+    continue()
+  endif()
+  math(EXPR number "${number} + 1")
+  set(dir "${WORK_DIR}/build-${number}")
+  set(status 0)
+  set(log "")
+  foreach(configure IN ITEMS first arguments)
+    if(status EQUAL 0 AND NOT "${${configure}}" STREQUAL "")
+      execute_process(
+        COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${dir}" -G "${GENERATOR}"
+                "-DCMAKE_CXX_COMPILER=${CXX}" ${${configure}} -DBUILD_TESTING=OFF -DBARBERSHOP_LINK=${mode}
+        RESULT_VARIABLE status OUTPUT_VARIABLE configure_log ERROR_VARIABLE configure_log)
+      string(APPEND log "${configure_log}")
+    endif()
+  endforeach()
   if(status EQUAL 0)
-    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${dir}" --target barbershop
+    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${dir}" --target barbershop --parallel 2
       RESULT_VARIABLE status OUTPUT_VARIABLE build_log ERROR_VARIABLE build_log)
     string(APPEND log "${build_log}")
   endif()
   if(NOT status EQUAL 0)
-    fail("BARBERSHOP_LINK=${mode}: the build failed:\n${log}")
+    fail("${name}: the build failed:\n${log}")
     continue()
   endif()
   read_program(built "${dir}/barbershop")
   describe(got ${built_STATIC} ${built_PIE})
-  if(mode STREQUAL "STATIC")
-    set(want_static ON)
-  else()
-    set(want_static OFF)
-  endif()
-  if(NOT built_STATIC STREQUAL want_static)
-    fail("BARBERSHOP_LINK=${mode} gave a program that is ${got}")
-  endif()
-  if(PIE AND NOT built_PIE)
-    fail("BARBERSHOP_LINK=${mode} gave a program that is ${got}; this build is position-independent")
+  describe(want ${want_static} ${want_pie})
+  set(case_failed OFF)
+  if(NOT got STREQUAL want)
+    fail("${name}: the program is ${got}; expected ${want}")
+    set(case_failed ON)
   endif()
   if(built_FASTMATH)
-    fail("BARBERSHOP_LINK=${mode} with ${flags_text}: set_fast_math (crtfastmath.o) is linked")
+    fail("${name}: set_fast_math (crtfastmath.o) is linked")
+    set(case_failed ON)
   endif()
   execute_process(COMMAND "${dir}/barbershop" OUTPUT_FILE "${dir}/report.txt" RESULT_VARIABLE status)
   file(READ "${dir}/report.txt" report)
-  file(READ "${GOLDEN}" golden)
   if(NOT status EQUAL 0 OR NOT report STREQUAL golden)
-    fail("BARBERSHOP_LINK=${mode} with ${flags_text}: exit status ${status}, report differs from the golden file")
+    fail("${name}: exit status ${status}, report differs from the golden file")
+    set(case_failed ON)
   endif()
-  if(NOT built_FASTMATH AND report STREQUAL golden AND built_STATIC STREQUAL want_static)
-    message(STATUS "BARBERSHOP_LINK=${mode} with ${flags_text}: ${got}, no set_fast_math, golden report")
+  if(NOT case_failed)
+    message(STATUS "${name}: ${got}, no set_fast_math, golden report")
   endif()
 endforeach()
 
 if(failures)
   list(LENGTH failures count)
-  message(FATAL_ERROR "${count} link check(s) failed")
+  message(FATAL_ERROR "${count} link check(s) failed; the builds are kept in ${WORK_DIR}")
 endif()
+file(REMOVE_RECURSE "${WORK_DIR}")

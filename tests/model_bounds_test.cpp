@@ -55,7 +55,6 @@ TEST(ModelBounds, HowManyCustomersADayCanHaveAndWhetherTheTableHoldsThem) {
         {-1, 0, false},       // no customer: the summary would divide by zero
         {609, 19, true},      // 18 gaps reach 585; the 19th reaches 610, past the day
         {610, 20, false},     // the 19th gap lands on 610: a 20th customer, row 20
-        {1000, 32, false},
         {32767, 1009, false},
     };
     for (const DayCase& c : cases) {

@@ -1,6 +1,6 @@
 // Where the report's text goes: a descriptor, write by write or in blocks;
 // every byte arrives, or the first failure is kept and reported once.
-#include "report/output_stream.h"
+#include "output/output_stream.h"
 
 #include <fcntl.h>
 #include <sys/time.h>
@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/system_output.h"
+#include "output/system_output.h"
 #include "report/write_operations.h"
 #include "sim/run_driver.h"
 #include "support/fresh_run.h"

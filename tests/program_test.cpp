@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/failing_close.h"
 #include "support/golden.h"
 #include "support/program_run.h"
 #include "support/read_file.h"
@@ -53,7 +54,23 @@ struct ExitCase {
     int status;
     int error;          // errno named on standard error, or 0 for silence
     bool whole_report;  // whether the golden report must arrive
+    std::size_t bytes = 0;  // otherwise, how many of its first bytes must arrive
 };
+
+// Whether the case can be tried here; says why not where it cannot.
+bool can_try(const ExitCase& c) {
+    if (c.needs != nullptr && !fs::exists(c.needs)) {
+        std::cout << "[ SKIPPED  ] " << c.name << ": no " << c.needs << "\n";
+        return false;
+    }
+    const bool close_fails =
+        c.stdout_kind == Stdout::FileWhoseCloseFails || c.stdout_kind == Stdout::DeviceFullWhoseCloseFails;
+    if (close_fails && !can_make_close_fail()) {
+        std::cout << "[ SKIPPED  ] " << c.name << ": this system cannot make a close fail (seccomp)\n";
+        return false;
+    }
+    return true;
+}
 
 TEST(Program, ExitStatusTellsWhetherTheReportArrived) {
     const ExitCase cases[] = {
@@ -65,11 +82,15 @@ TEST(Program, ExitStatusTellsWhetherTheReportArrived) {
         {"a pipe without reader", Stdout::PipeWithoutReader, nullptr, 128 + SIGPIPE, 0, false},
         {"a full device", Stdout::DeviceFull, "/dev/full", 1, ENOSPC, false},
         {"no standard output", Stdout::Closed, nullptr, 1, EBADF, false},
+        // The limit takes the first 4096 bytes; the write after them ends the program.
+        {"a file-size limit", Stdout::FileOfAtMost4096Bytes, nullptr, 128 + SIGXFSZ, 0, false, 4096},
+        {"a file whose close fails", Stdout::FileWhoseCloseFails, nullptr, 1, EIO, true},
+        {"a full device whose close fails too: the write's error is the one told", Stdout::DeviceFullWhoseCloseFails,
+         "/dev/full", 1, ENOSPC, false},
     };
     for (const ExitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needs != nullptr && !fs::exists(c.needs)) {
-            std::cout << "[ SKIPPED  ] " << c.name << ": no " << c.needs << "\n";
+        if (!can_try(c)) {
             continue;
         }
         Options options;
@@ -79,6 +100,8 @@ TEST(Program, ExitStatusTellsWhetherTheReportArrived) {
         EXPECT_EQ(outcome.err, c.error == 0 ? "" : write_error(c.error));
         if (c.whole_report) {
             EXPECT_TRUE(same_as_golden(outcome.out));
+        } else {
+            EXPECT_EQ(outcome.out, golden_report().substr(0, c.bytes));
         }
     }
 }

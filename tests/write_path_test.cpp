@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/output_stream.h"
+#include "output/output_stream.h"
 #include "report/write_operations.h"
 #include "support/scripted_system_output.h"
 
@@ -55,8 +55,12 @@ TEST(WritePath, EachResultOfTheSystemLeadsToTheRightCalls) {
          {"write(7, 13) = EAGAIN", "wait(7) = EINTR", "wait(7) = EINTR", "wait(7) = 0", "write(7, 13) = 13",
           "close(7) = 0"},
          "hello, world\n", 0},
-        {"a wait that fails ends the writing", false, {"hello, world\n"}, {fails(EAGAIN)}, {ENOMEM}, 0,
-         {"write(7, 13) = EAGAIN", "wait(7) = ENOMEM", "close(7) = 0"}, "", EAGAIN},
+        {"a wait that fails ends the writing with the wait's error", false, {"hello, world\n"}, {fails(EAGAIN)},
+         {ENOMEM}, 0, {"write(7, 13) = EAGAIN", "wait(7) = ENOMEM", "close(7) = 0"}, "", ENOMEM},
+        {"a failed wait after a signal is the error, and a failing close does not replace it", false,
+         {"hello, world\n"}, {takes(6), fails(EAGAIN)}, {EINTR, EINVAL}, EIO,
+         {"write(7, 13) = 6", "write(7, 7) = EAGAIN", "wait(7) = EINTR", "wait(7) = EINVAL", "close(7) = EIO"},
+         "hello,", EINVAL},
         {"a write that takes nothing without an error is a failure", false, {"hello, world\n"}, {takes(0)}, {}, 0,
          {"write(7, 13) = 0", "close(7) = 0"}, "", EIO},
         {"a failed write is not tried again", false, {"hello, world\n"}, {fails(ENOSPC)}, {}, 0,

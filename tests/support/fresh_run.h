@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "report/output_stream.h"
+#include "output/output_stream.h"
 #include "sim/generator.h"
 #include "model/model_state.h"
 #include "sim/run_driver.h"

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/failing_close.h"
 #include "support/raw_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -59,6 +61,8 @@ struct Plumbing {
     bool slow = false;
     bool ignore_sigpipe = false;
     std::string file;
+    rlim_t file_size_limit = RLIM_INFINITY;  // bytes
+    int close_error = 0;                     // what close(1) gives; 0: what the system says
 };
 
 Plumbing plumb(Stdout kind, const TempDir& dir) {
@@ -66,7 +70,11 @@ Plumbing plumb(Stdout kind, const TempDir& dir) {
     int ends[2] = {-1, -1};
     switch (kind) {
     case Stdout::File:
+    case Stdout::FileOfAtMost4096Bytes:
+    case Stdout::FileWhoseCloseFails:
         p.file = dir.file("stdout");
+        p.file_size_limit = kind == Stdout::FileOfAtMost4096Bytes ? 4096 : RLIM_INFINITY;
+        p.close_error = kind == Stdout::FileWhoseCloseFails ? EIO : 0;
         p.child = open(p.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         break;
     case Stdout::Pipe:
@@ -103,7 +111,9 @@ Plumbing plumb(Stdout kind, const TempDir& dir) {
         break;
     }
     case Stdout::DeviceFull:
+    case Stdout::DeviceFullWhoseCloseFails:
         p.child = open("/dev/full", O_WRONLY);
+        p.close_error = kind == Stdout::DeviceFullWhoseCloseFails ? EIO : 0;
         break;
     case Stdout::Closed:
         break;
@@ -149,6 +159,13 @@ Outcome run_program(const Options& options) {
         }
         if (p.ignore_sigpipe) {
             signal(SIGPIPE, SIG_IGN);  // an ignored signal stays ignored across exec
+        }
+        const rlimit size_limit{p.file_size_limit, p.file_size_limit};
+        if (p.file_size_limit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &size_limit) != 0) {
+            _exit(126);
+        }
+        if (p.close_error != 0 && !make_close_of_standard_output_fail(p.close_error)) {
+            _exit(126);
         }
         if (inherit_environment) {
             execv(argv[0], argv.data());

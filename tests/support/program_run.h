@@ -16,6 +16,9 @@ enum class Stdout {
     PipeWithoutReader,                // the same with SIGPIPE at its default
     DeviceFull,                       // /dev/full
     Closed,                           // no descriptor 1 at all
+    FileOfAtMost4096Bytes,            // a regular file, with a file-size limit (ulimit -f) of 4096 bytes
+    FileWhoseCloseFails,              // a regular file; closing it fails with EIO (can_make_close_fail())
+    DeviceFullWhoseCloseFails,        // /dev/full; closing it fails with EIO (can_make_close_fail())
 };
 
 struct Outcome {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "report/system_output.h"
+#include "output/system_output.h"
 
 namespace {
 
@@ -24,6 +24,7 @@ std::string error_name(int error) {
     case EBADF: return "EBADF";
     case ENOMEM: return "ENOMEM";
     case EPIPE: return "EPIPE";
+    case EINVAL: return "EINVAL";
     default: return "errno " + std::to_string(error);
     }
 }

@@ -1,5 +1,5 @@
 // A scripted stand-in for the system calls of the write path
-// (report/system_output.h), linked into the write-path tests in place of
+// (output/system_output.h), linked into the write-path tests in place of
 // the real ones. Each call returns the next result its script gives and is
 // logged, so that a test can drive every path of the write path (short,
 // interrupted, blocked and failed writes; interrupted and failed waits and

@@ -1,4 +1,4 @@
-#include "report/system_output.h"
+#include "output/system_output.h"
 
 #include <cerrno>
 
