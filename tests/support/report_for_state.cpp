@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "report/output_stream.h"
+#include "output/output_stream.h"
 #include "sim/generator.h"
 #include "sim/run_driver.h"
 
