@@ -30,8 +30,9 @@ hyperfine=$(command -v hyperfine) && valgrind=$(command -v valgrind) && strace=$
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmp -s <("$baseline") tests/golden/full_run.txt || { echo "baseline does not write the golden report"; exit 1; }
-cmp -s <("$program") tests/golden/full_run.txt || { echo "barbershop does not write the golden report"; exit 1; }
+for writer in "$baseline" "$program"; do
+  verdict=$(scripts/check-golden "${writer##*/}" "$writer") || { echo "$verdict"; exit 1; }
+done
 
 # Wall time: both side by side in each hyperfine run, output to /dev/null,
 # no shell. hyperfine times one command after the other, so a machine that

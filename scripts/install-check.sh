@@ -17,7 +17,7 @@ plot=$prefix/bin/barbershop-plot
 for file in "$program" "$plot"; do
   [[ -x "$file" ]] || { echo "install: no $file"; exit 1; }
 done
-cmp -s <("$program") tests/golden/full_run.txt || { echo "install: the installed program does not print the golden report"; exit 1; }
+scripts/check-golden "installed bin/barbershop" "$program" || exit 1
 
 pictures=$prefix/pictures
 (cd "$prefix" && "$program" | env -i PATH=/usr/bin:/bin "$plot" --output-dir "$pictures") ||
