@@ -32,8 +32,21 @@ if ! run-clang-tidy -p "$build" -j 2 -quiet $patterns >"$build/clang-tidy.log" 2
 fi
 
 echo "== cppcheck"
+# Findings not reported, and why (cppcheck 2.17; 2.10 reports none of them):
+suppressions=(
+  # System headers are not given to cppcheck; the compilers check those includes.
+  missingIncludeSystem
+  # Information, not a finding: 2.17 analyses fewer branches in long test functions.
+  normalCheckLevelMaxBranches
+  # A style suggestion: the loop stops at the first bad character and reports its row.
+  useStlAlgorithm:tests/support/report_text.cpp
+  # Wrong: std::fill writes the row's cells through this reference.
+  constVariableReference:tests/support/fresh_run.h
+  # Wrong: the lambda returns the string's writable char* for an argument vector.
+  constParameterReference:tests/support/program_run.cpp
+)
 # shellcheck disable=SC2086
 cppcheck --std=c++20 --language=c++ --enable=warning,style,performance,portability \
-  --error-exitcode=1 --inline-suppr --quiet -I . -I tests \
-  --library=googletest --suppress=missingIncludeSystem $sources
+  --error-exitcode=1 --inline-suppr --quiet -I . -I tests --library=googletest \
+  "${suppressions[@]/#/--suppress=}" $sources
 echo "lint: clean"
