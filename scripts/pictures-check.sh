@@ -55,12 +55,13 @@ for name in $names; do
     echo "ok   $committed: same bytes ($(creator "$drawn"))"
   elif [[ "$(creator "$committed")" == "$(creator "$drawn")" ]]; then
     echo "FAIL $committed: stale, other bytes from the same $(creator "$drawn")"
-    diff "$committed" "$drawn" | head -10; failures=$((failures + 1))
+    { diff "$committed" "$drawn" || true; } | head -10; failures=$((failures + 1))
   else
     # Identical PNG bytes from one rsvg-convert mean identical pixels: the
     # encoder is deterministic and the file holds no time stamp.
-    render "$committed" "$work/committed.png" && render "$drawn" "$work/drawn.png"
-    if cmp -s "$work/committed.png" "$work/drawn.png"; then
+    if ! { render "$committed" "$work/committed.png" && render "$drawn" "$work/drawn.png"; }; then
+      echo "FAIL $committed: rsvg-convert could not render it or its redrawing"; failures=$((failures + 1))
+    elif cmp -s "$work/committed.png" "$work/drawn.png"; then
       echo "ok   $committed: same pixels (drawn by $(creator "$committed"), now by $(creator "$drawn"))"
     else
       echo "FAIL $committed: stale, other pixels than $(creator "$drawn") draws now" \
