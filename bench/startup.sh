@@ -7,8 +7,9 @@
 #     around it (start-up before main, exit after it)
 #   - write(2) calls into a pipe and a file  (strace)
 # With --check, exits 1 unless the run takes <= 250000 instructions, start-up
-# and exit <= 60000, and writes <= 2; the wall-time ratio is only reported,
-# since a busy machine can move it.
+# and exit <= 60000, and the report leaves in one write into a pipe and into
+# a file; the wall-time ratio is only reported, since a busy machine can
+# move it.
 # The budget is in two parts because the two change for different reasons.
 # Start-up is where the faults this budget exists to catch show most: the
 # C++ runtime linked dynamically (the loader binds it before main) and
@@ -30,7 +31,7 @@ check=false
 build=build-startup
 max_run_instructions=250000
 max_around_instructions=60000
-max_writes=2
+max_writes=1
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBARBERSHOP_BASELINE=ON >/dev/null
 cmake --build "$build" -j 2 --target barbershop baseline_writer >/dev/null
