@@ -33,8 +33,9 @@ done <<<"$setup"
 
 # This machine's Debian archive, and whether its apt trusts Release files
 # past their Valid-Until date (a snapshot of the archive): the root does the same.
-mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
-[[ -n "$mirror" ]] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
+# A machine has one of the two files (the other missing is no error).
+mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1) || true
+[[ -n "$mirror" ]] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null) || true
 mirror=${mirror:-http://deb.debian.org/debian}
 # debootstrap knows stable releases by name; a newer one is made as sid is.
 script=/usr/share/debootstrap/scripts/$release
