@@ -42,7 +42,8 @@ script=/usr/share/debootstrap/scripts/$release
 [[ -f "$script" ]] || script=/usr/share/debootstrap/scripts/sid
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/debian-check.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# Never into a mount left behind: only the root's own files go.
+trap 'rm -rf --one-file-system "$work"' EXIT
 root=$work/root
 start=$SECONDS
 say "making a minimal root from $mirror"
@@ -59,13 +60,18 @@ mkdir "$root/root/project"
 tar -C . --exclude=./.git --exclude='./build' --exclude='./build-*' -cf - . | tar -C "$root/root/project" -xf -
 
 # Runs a shell command in the root, in the copy of the checkout, with a
-# newcomer's bare environment. Mounts are made in a private mount namespace,
-# so they vanish with the command even if it fails.
+# newcomer's bare environment. The root needs /proc, /sys and /dev: they are
+# bound in a private mount namespace, so they vanish with the command even
+# if it is killed. Inside a chroot (CI itself run in one) no namespace can be
+# made private, as its / is no mount point: there the mounts are made
+# directly and taken down after each command.
+if unshare -m true 2>/dev/null; then private=(unshare -m); else private=(); fi
 in_root() {
-  unshare -m bash -c '
+  "${private[@]}" bash -c '
     r=$1; shift
+    trap "for place in dev/pts dev sys proc; do umount -l \"\$r/\$place\" 2>/dev/null; done" EXIT
     for place in proc sys dev dev/pts; do mount --bind "/$place" "$r/$place" || exit 9; done
-    exec env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
       DEBIAN_FRONTEND=noninteractive /usr/sbin/chroot "$r" /bin/bash -c "cd /root/project && $1" </dev/null' \
     _ "$root" "$1"
 }
