@@ -2,10 +2,22 @@
 # Whole-process cost of barbershop, next to a minimal static C program that
 # writes the same bytes with one write(2) (bench/baseline_writer.c):
 #   - median wall time, program / baseline   (hyperfine -N, middle of 7 rounds)
-#   - instructions executed by the process   (valgrind --tool=callgrind)
+#   - instructions executed by the process   (valgrind --tool=callgrind),
+#     in two parts: the run itself (main and all it calls) and everything
+#     around it (start-up before main, exit after it)
 #   - write(2) calls into a pipe and a file  (strace)
-# With --check, exits 1 unless instructions <= 250000 and writes <= 2; the
-# wall-time ratio is only reported, since a busy machine can move it.
+# With --check, exits 1 unless the run takes <= 250000 instructions, start-up
+# and exit <= 60000, and the report leaves in one write into a pipe and into
+# a file; the wall-time ratio is only reported, since a busy machine can
+# move it.
+# The budget is in two parts because the two change for different reasons.
+# Start-up is where the faults this budget exists to catch show most: the
+# C++ runtime linked dynamically (the loader binds it before main) and
+# iostream or locale set-up (static constructors). The run grows when the
+# compiler inlines more (GCC 14 inlines std::to_chars); the C baseline's
+# start-up is no yardstick for either, as its own cost moves between
+# toolchains (GCC 14's static C program registers its unwind tables at
+# start-up: 17 thousand instructions with GCC 12, 142 thousand with GCC 14).
 # Both programs run with an empty environment (env -i): static glibc's
 # start-up walks the environment, so the count would otherwise depend on
 # the caller's variables.
@@ -17,8 +29,9 @@ cd "$(dirname "$0")/.."
 check=false
 [[ "${1:-}" == "--check" ]] && check=true
 build=build-startup
-max_instructions=250000
-max_writes=2
+max_run_instructions=250000
+max_around_instructions=60000
+max_writes=1
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBARBERSHOP_BASELINE=ON >/dev/null
 cmake --build "$build" -j 2 --target barbershop baseline_writer >/dev/null
@@ -30,8 +43,9 @@ hyperfine=$(command -v hyperfine) && valgrind=$(command -v valgrind) && strace=$
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmp -s <("$baseline") tests/golden/full_run.txt || { echo "baseline does not write the golden report"; exit 1; }
-cmp -s <("$program") tests/golden/full_run.txt || { echo "barbershop does not write the golden report"; exit 1; }
+for writer in "$baseline" "$program"; do
+  verdict=$(scripts/check-golden "${writer##*/}" "$writer") || { echo "$verdict"; exit 1; }
+done
 
 # Wall time: both side by side in each hyperfine run, output to /dev/null,
 # no shell. hyperfine times one command after the other, so a machine that
@@ -48,12 +62,15 @@ done
 read -r ratio program_median baseline_median < <(sort -n "$work/rounds.txt" | sed -n "$(((rounds + 1) / 2))p")
 ratio=$(printf '%.3f' "$ratio")
 
-# Instructions of the whole process, start-up included.
-instructions() {
-  env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
+# Instructions of the whole process, start-up included; with
+# --toggle-collect=main, only those of main and what it calls.
+instructions() {  # program [valgrind option]
+  env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null ${2:+"$2"} "$1" 2>&1 >/dev/null |
     awk '/Collected :/ { print $NF }'
 }
 program_instructions=$(instructions "$program")
+run_instructions=$(instructions "$program" --toggle-collect=main)
+around_instructions=$((program_instructions - run_instructions))
 baseline_instructions=$(instructions "$baseline")
 
 # write(2) calls into a pipe and into a file.
@@ -65,13 +82,15 @@ file_writes=$(grep -c 'write(' "$work/file.trace")
 printf 'median wall time   barbershop %.1f us, baseline %.1f us, ratio %s (target <= 1.15)\n' \
   "$(awk -v s="$program_median" 'BEGIN { print s * 1e6 }')" \
   "$(awk -v s="$baseline_median" 'BEGIN { print s * 1e6 }')" "$ratio"
-printf 'instructions       barbershop %s, baseline %s (target <= %s)\n' \
-  "$program_instructions" "$baseline_instructions" "$max_instructions"
+printf 'instructions       barbershop %s: the run %s (target <= %s), start-up and exit %s (target <= %s); baseline %s\n' \
+  "$program_instructions" "$run_instructions" "$max_run_instructions" \
+  "$around_instructions" "$max_around_instructions" "$baseline_instructions"
 printf 'write(2) calls     into a pipe %s, into a file %s (target <= %s)\n' \
   "$pipe_writes" "$file_writes" "$max_writes"
 
 if $check; then
-  if ((program_instructions > max_instructions || pipe_writes > max_writes || file_writes > max_writes)); then
+  if ((run_instructions > max_run_instructions || around_instructions > max_around_instructions ||
+       pipe_writes > max_writes || file_writes > max_writes)); then
     echo "startup: over target"
     exit 1
   fi

@@ -15,9 +15,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-packages.sh g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu \
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-i686-linux-gnu g++-mingw-w64-x86-64 \
-  qemu-user-static wine64 clang libc++-14-dev libc++abi-14-dev
+  qemu-user-static wine64 clang libc++-dev libc++abi-dev
 
-golden=$PWD/tests/golden/full_run.txt
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -49,17 +48,9 @@ for target in "${targets[@]}"; do
   program=$dir/barbershop
   [[ -f "$program.exe" ]] && program=$program.exe
   link=$(sed -n 's/^-- barbershop: linking the program \([^:]*\):.*$/\1/p' "$dir.log")
-  status=0
+  # Emulators may speak on stderr (wine on its first start): accepted, and shown.
   # shellcheck disable=SC2086  # $runner is a command and its arguments
-  $runner "$program" >"$work/out" 2>"$work/err" || status=$?
-  if ((status != 0)); then
-    echo "FAIL $name: exit status $status"; cat "$work/err"; failures=$((failures + 1))
-  elif ! cmp -s "$work/out" "$golden"; then
-    echo "FAIL $name: report differs from tests/golden/full_run.txt ($(wc -c <"$work/out") bytes)"
-    cmp "$golden" "$work/out" | head -3; failures=$((failures + 1))
-  else
-    echo "ok   $name, linked $link: $(wc -l <"$work/out") lines, $(wc -c <"$work/out") bytes, identical to tests/golden/full_run.txt"
-  fi
+  scripts/check-golden --any-stderr "$name, linked $link" $runner "$program" || failures=$((failures + 1))
   rm -f "$dir.log"
 done
 

@@ -19,7 +19,7 @@ tables=$prefix/bin/barbershop-tables
 for file in "$program" "$plot" "$tables"; do
   [[ -x "$file" ]] || { echo "install: no $file"; exit 1; }
 done
-cmp -s <("$program") tests/golden/full_run.txt || { echo "install: the installed program does not print the golden report"; exit 1; }
+scripts/check-golden "installed bin/barbershop" "$program" || exit 1
 
 pictures=$prefix/pictures
 (cd "$prefix" && "$program" | env -i PATH=/usr/bin:/bin "$plot" --output-dir "$pictures") ||

@@ -10,6 +10,8 @@ for package in "$@"; do
 done
 if ((${#missing[@]} > 0)); then
   echo "installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  # Another apt on the machine (an unattended upgrade) holds the lock for a
+  # while: wait for it rather than fail.
+  apt-get update -qq -o DPkg::Lock::Timeout=600
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
 fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Static analysis: clang-tidy (settings in .clang-tidy) and cppcheck over
-# every source of the project. Any finding fails.
+# Static analysis: clang-tidy (its fixed list of checks is in .clang-tidy)
+# and cppcheck over every C++ source of the project. Any finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top=$(pwd -P)  # as CMake writes paths into the compilation database
 
 build=build-lint
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -10,14 +11,43 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 # source tree from an archive is checked the same way.
 sources=$(find app model output report sim tests bench tools -name '*.cpp' 2>/dev/null | LC_ALL=C sort)
 
+# clang-tidy reads how each file is compiled from the build's compilation
+# database: a source missing there would be checked with no include paths,
+# or not at all, so every one must be in it.
+database=$build/compile_commands.json
+for source in $sources; do
+  grep -q "\"file\": \"$top/$source\"" "$database" ||
+    { echo "lint: $source is not in $database (a target that is not configured?)"; exit 1; }
+done
+
 echo "== clang-tidy"
-# shellcheck disable=SC2086
-clang-tidy -p "$build" --quiet $sources
+# run-clang-tidy (installed with clang-tidy) runs one clang-tidy per source,
+# two at a time; its arguments are patterns, so each path is anchored.
+patterns=$(for source in $sources; do echo "^$top/${source//./\\.}\$"; done)
+# shellcheck disable=SC2086  # one pattern per source
+if ! run-clang-tidy -p "$build" -j 2 -quiet $patterns >"$build/clang-tidy.log" 2>&1; then
+  grep -E -A3 '(warning|error):' "$build/clang-tidy.log" || cat "$build/clang-tidy.log"
+  echo "lint: clang-tidy found the above"
+  exit 1
+fi
 
 echo "== cppcheck"
+# Findings not reported, and why (cppcheck 2.17; 2.10 reports none of them):
+suppressions=(
+  # System headers are not given to cppcheck; the compilers check those includes.
+  missingIncludeSystem
+  # Information, not a finding: 2.17 analyses fewer branches in long test functions.
+  normalCheckLevelMaxBranches
+  # A style suggestion: the loop stops at the first bad character and reports its row.
+  useStlAlgorithm:tests/support/report_text.cpp
+  # Wrong: std::fill writes the row's cells through this reference.
+  constVariableReference:tests/support/fresh_run.h
+  # Wrong: the lambda returns the string's writable char* for an argument vector.
+  constParameterReference:tests/support/program_run.cpp
+)
 # shellcheck disable=SC2086
 cppcheck --std=c++20 --language=c++ --enable=warning,style,performance,portability \
-  --error-exitcode=1 --inline-suppr --quiet -I . -I tests \
-  --library=googletest --suppress=missingIncludeSystem $sources
+  --error-exitcode=1 --inline-suppr --quiet -I . -I tests --library=googletest \
+  "${suppressions[@]/#/--suppress=}" $sources
 scripts/lint-python.sh
 echo "lint: clean"
