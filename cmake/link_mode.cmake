@@ -89,20 +89,34 @@ else()
   set(BARBERSHOP_PIE ON)
 endif()
 
+# The test program can run here unless cross-compiling without an emulator.
+set(_barbershop_can_run ON)
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  set(_barbershop_can_run OFF)
+endif()
+
 # Whether a test program linked with `option` (-static-pie or -static)
 # works in every configuration being built: it must link, and run where it
 # can run here. CMake's checks know -pie but not -static-pie, so the link
 # option is given by hand. The result is cached under a name that carries
 # the flags, so that other flags are tried afresh.
 function(_barbershop_static_works result option)
-  set(can_run ON)
-  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    set(can_run OFF)
-  endif()
   set(CMAKE_REQUIRED_QUIET ON)
   if(BARBERSHOP_PIE)
     set(CMAKE_REQUIRED_FLAGS -fPIE)
   endif()
+  set(source [[
+    #include <charconv>
+    #include <cmath>
+    #include <cstdio>
+    #include <string>
+    int main(int argc, char**) {
+        char text[32];
+        const float root = static_cast<float>(std::sqrt(static_cast<double>(argc)));
+        const std::string number(text, std::to_chars(text, text + sizeof text, root).ptr);
+        return std::fputs(number.c_str(), stdout) < 0 ? 1 : 0;
+    }
+  ]])
   set(works ON)
   foreach(config IN LISTS _barbershop_configs)
     string(TOUPPER "${config}" config_upper)
@@ -112,21 +126,9 @@ function(_barbershop_static_works result option)
     set(CMAKE_TRY_COMPILE_CONFIGURATION "${config}")
     separate_arguments(config_link_flags NATIVE_COMMAND "${CMAKE_EXE_LINKER_FLAGS_${config_upper}}")
     set(CMAKE_REQUIRED_LINK_OPTIONS ${config_link_flags} ${option})
-    string(MD5 key "${can_run} ${option} ${config} ${CMAKE_CXX_COMPILER} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config_upper}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${config_upper}}")
+    string(MD5 key "${_barbershop_can_run} ${option} ${config} ${CMAKE_CXX_COMPILER} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config_upper}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${config_upper}}")
     string(SUBSTRING "${key}" 0 12 key)
-    set(source [[
-      #include <charconv>
-      #include <cmath>
-      #include <cstdio>
-      #include <string>
-      int main(int argc, char**) {
-          char text[32];
-          const float root = static_cast<float>(std::sqrt(static_cast<double>(argc)));
-          const std::string number(text, std::to_chars(text, text + sizeof text, root).ptr);
-          return std::fputs(number.c_str(), stdout) < 0 ? 1 : 0;
-      }
-    ]])
-    if(can_run)
+    if(_barbershop_can_run)
       check_cxx_source_runs("${source}" BARBERSHOP_STATIC_RUNS_${key})
       set(config_works ${BARBERSHOP_STATIC_RUNS_${key}})
     else()
@@ -145,10 +147,10 @@ function(_barbershop_static_works result option)
   set(${result} ${works} PARENT_SCOPE)
 endfunction()
 
-if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(_barbershop_tried "links (cross-compiling: not run)")
-else()
+if(_barbershop_can_run)
   set(_barbershop_tried "links and runs")
+else()
+  set(_barbershop_tried "links (cross-compiling: not run)")
 endif()
 set(BARBERSHOP_PROGRAM_LINK_OPTIONS "")
 if(_barbershop_link STREQUAL "DYNAMIC")
