@@ -89,10 +89,19 @@ printf 'write(2) calls     into a pipe %s, into a file %s (target <= %s)\n' \
   "$pipe_writes" "$file_writes" "$max_writes"
 
 if $check; then
-  if ((run_instructions > max_run_instructions || around_instructions > max_around_instructions ||
-       pipe_writes > max_writes || file_writes > max_writes)); then
-    echo "startup: over target"
-    exit 1
-  fi
+  # Each limit that is passed gets its own line, so that the log says
+  # which regression it is.
+  over=false
+  over() {  # what, figure, limit
+    if (($2 > $3)); then
+      echo "startup: over target: $1 $2 > $3"
+      over=true
+    fi
+  }
+  over "the run's instructions" "$run_instructions" "$max_run_instructions"
+  over "start-up and exit instructions" "$around_instructions" "$max_around_instructions"
+  over "write(2) calls into a pipe" "$pipe_writes" "$max_writes"
+  over "write(2) calls into a file" "$file_writes" "$max_writes"
+  $over && exit 1
   echo "startup: within target"
 fi
