@@ -87,6 +87,11 @@ CASES = (
      "gap 20 of customer 1 of day 1 is outside the short class's 25 to 44 minutes"),
     ("service outside its class", replace(2, "2    56    19    87    87    106    1    19    42    "),
      [], 2, "service 19 of customer 2 of day 1 is outside the long class's 20 to 34 minutes"),
+    # One above the top of the class, on rows that are otherwise consistent.
+    ("gap one above its class", replace(1, "1    45    14    45    45    59    1    14    45    "), [], 1,
+     "gap 45 of customer 1 of day 1 is outside the short class's 25 to 44 minutes"),
+    ("service one above its class", replace(2, "2    56    35    87    87    122    1    35    42    "),
+     [], 2, "service 35 of customer 2 of day 1 is outside the long class's 20 to 34 minutes"),
     ("day ends before closing", report(LINES[:9] + LINES[10:]), [], 10,
      "day 1 ends at arrival 444"),
     ("a customer after the day ended",
