@@ -163,6 +163,8 @@ CASES = (
     ("a byte outside ASCII", GOLDEN.replace(b"MaxStopInQueue Is:1", b"MaxStopInQueue Is:\xff", 1),
      [], 30, "binary data (byte 0xff)"),
     ("compressed data", b"\x1f\x8b\x08\x00" + GOLDEN[:50], [], 1, "binary data (byte 0x1f)"),
+    ("a DEL byte", GOLDEN.replace(b"Sum Of Customers:10", b"Sum Of Customers:1\x7f0", 1), [], 11,
+     "binary data (byte 0x7f)"),
     ("missing file", b"", ["/nonexistent/report.txt"], None,
      "cannot read /nonexistent/report.txt: No such file or directory"),
     ("unknown option", GOLDEN, ["--colour"], None, "unrecognized arguments: --colour"),
