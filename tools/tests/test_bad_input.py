@@ -206,7 +206,8 @@ class BadInput(unittest.TestCase):
 
     def test_exact_messages(self):
         # The whole line, word for word, for one case of each kind of message:
-        # a row, a report cut short, a report too long.
+        # a row, a report cut short, a report too long, a line too long to be
+        # shown whole (its first 37 characters and "...").
         cases = (
             (replace(3, "3    40    22    127    127    150    1    23    16    "),
              b"line 3: end of service 150 is not start 127 + service 22"),
@@ -215,6 +216,9 @@ class BadInput(unittest.TestCase):
              b"day 6: it is cut short"),
             (GOLDEN + b"\n" * (34624 - len(GOLDEN) + 1),
              b"the input is longer than a report can be (34624 bytes at most)"),
+            (insert(5, "a note the program never writes, longer than forty characters"),
+             b"line 5: expected a customer row or the summary of day 1 ('Sum Of Customers:...'), "
+             b"found 'a note the program never writes, long...'"),
         )
         for data, message in cases:
             with self.subTest(message):
