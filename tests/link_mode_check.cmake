@@ -135,6 +135,8 @@ probe_runs(asan_runs asan-probe -fsanitize=address)
 
 # name | BARBERSHOP_LINK | an earlier configure of the same folder | cmake
 # arguments | static | PIE | needs
+# (CMAKE_SYSTEM_NAME given makes CMake cross-compile: the configure may not
+# run the test program, but the program it builds runs here all the same.)
 # Arguments are ^-separated. `static`: ON, OFF, STATIC_PIE (static where a
 # static-pie runs here) or STATIC (where a plain static program runs).
 # `needs`: a probe above that must have passed, or nothing.
@@ -146,7 +148,9 @@ set(cases
   "AUTO, Debug, -fsanitize=address added to CMAKE_CXX_FLAGS_DEBUG of a configured folder|AUTO|-DCMAKE_BUILD_TYPE=Debug|-DCMAKE_BUILD_TYPE=Debug^-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address|OFF|ON|asan_runs"
   "AUTO, RelWithDebInfo, -fsanitize=address in CMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO|AUTO||-DCMAKE_BUILD_TYPE=RelWithDebInfo^-DCMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO=-fsanitize=address|OFF|ON|asan_runs"
   "AUTO, Release, CMAKE_POSITION_INDEPENDENT_CODE=OFF|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_POSITION_INDEPENDENT_CODE=OFF|STATIC|OFF|"
-  "AUTO, Release, -no-pie in CMAKE_EXE_LINKER_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-no-pie|STATIC|OFF|")
+  "AUTO, Release, -no-pie in CMAKE_EXE_LINKER_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-no-pie|STATIC|OFF|"
+  "AUTO, Release, cross-compiling (CMAKE_SYSTEM_NAME given) without an emulator|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux|ON|ON|static_pie_runs"
+  "AUTO, Release, cross-compiling without an emulator, -fsanitize=address in CMAKE_CXX_FLAGS|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux^-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs")
 
 set(number 0)
 foreach(case IN LISTS cases)
