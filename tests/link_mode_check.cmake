@@ -76,6 +76,19 @@ function(describe out static pie)
   endif()
 endfunction()
 
+# How the configure's status line names a program of each kind.
+function(said_kind out static pie)
+  if(static AND pie)
+    set(${out} "static-pie" PARENT_SCOPE)
+  elseif(static)
+    set(${out} "statically, not position-independent" PARENT_SCOPE)
+  elseif(pie)
+    set(${out} "dynamically, position-independent" PARENT_SCOPE)
+  else()
+    set(${out} "dynamically, not position-independent" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Whether this compiler, given `flags` (a list), makes a one-line program
 # that links and runs; sets `result`.
 function(probe_runs result name)
@@ -134,23 +147,24 @@ probe_runs(static_runs static-probe -static)
 probe_runs(asan_runs asan-probe -fsanitize=address)
 
 # name | BARBERSHOP_LINK | an earlier configure of the same folder | cmake
-# arguments | static | PIE | needs
+# arguments | static | PIE | needs | why
 # (CMAKE_SYSTEM_NAME given makes CMake cross-compile: the configure may not
 # run the test program, but the program it builds runs here all the same.)
 # Arguments are ^-separated. `static`: ON, OFF, STATIC_PIE (static where a
 # static-pie runs here) or STATIC (where a plain static program runs).
-# `needs`: a probe above that must have passed, or nothing.
+# `needs`: a probe above that must have passed, or nothing. `why`: words the
+# configure's status line must give after naming the kind of program.
 set(cases
-  "STATIC, Release, -ffast-math|STATIC||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-ffast-math|ON|ON|static_pie_runs"
-  "dynamic (lower case), -Ofast -fno-PIE, no build type|dynamic||-DCMAKE_CXX_FLAGS=-Ofast -fno-PIE|OFF|OFF|"
-  "AUTO, Release, -O2 in CMAKE_CXX_FLAGS, -Ofast -fno-PIE in CMAKE_CXX_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-O2^-DCMAKE_CXX_FLAGS_RELEASE=-Ofast -fno-PIE|STATIC|OFF|"
-  "AUTO, -fsanitize=address in CMAKE_CXX_FLAGS, no build type|AUTO||-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs"
-  "AUTO, Debug, -fsanitize=address added to CMAKE_CXX_FLAGS_DEBUG of a configured folder|AUTO|-DCMAKE_BUILD_TYPE=Debug|-DCMAKE_BUILD_TYPE=Debug^-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address|OFF|ON|asan_runs"
-  "AUTO, RelWithDebInfo, -fsanitize=address in CMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO|AUTO||-DCMAKE_BUILD_TYPE=RelWithDebInfo^-DCMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO=-fsanitize=address|OFF|ON|asan_runs"
-  "AUTO, Release, CMAKE_POSITION_INDEPENDENT_CODE=OFF|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_POSITION_INDEPENDENT_CODE=OFF|STATIC|OFF|"
-  "AUTO, Release, -no-pie in CMAKE_EXE_LINKER_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-no-pie|STATIC|OFF|"
-  "AUTO, Release, cross-compiling (CMAKE_SYSTEM_NAME given) without an emulator|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux|ON|ON|static_pie_runs"
-  "AUTO, Release, cross-compiling without an emulator, -fsanitize=address in CMAKE_CXX_FLAGS|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux^-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs")
+  "STATIC, Release, -ffast-math|STATIC||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-ffast-math|ON|ON|static_pie_runs|BARBERSHOP_LINK is STATIC and a static-pie C++ test program links and runs"
+  "dynamic (lower case), -Ofast -fno-PIE, no build type|dynamic||-DCMAKE_CXX_FLAGS=-Ofast -fno-PIE|OFF|OFF||BARBERSHOP_LINK is DYNAMIC"
+  "AUTO, Release, -O2 in CMAKE_CXX_FLAGS, -Ofast -fno-PIE in CMAKE_CXX_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-O2^-DCMAKE_CXX_FLAGS_RELEASE=-Ofast -fno-PIE|STATIC|OFF||a static C++ test program"
+  "AUTO, -fsanitize=address in CMAKE_CXX_FLAGS, no build type|AUTO||-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs|a static-pie C++ test program does not work"
+  "AUTO, Debug, -fsanitize=address added to CMAKE_CXX_FLAGS_DEBUG of a configured folder|AUTO|-DCMAKE_BUILD_TYPE=Debug|-DCMAKE_BUILD_TYPE=Debug^-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address|OFF|ON|asan_runs|a static-pie C++ test program does not work"
+  "AUTO, RelWithDebInfo, -fsanitize=address in CMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO|AUTO||-DCMAKE_BUILD_TYPE=RelWithDebInfo^-DCMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO=-fsanitize=address|OFF|ON|asan_runs|a static-pie C++ test program does not work"
+  "AUTO, Release, CMAKE_POSITION_INDEPENDENT_CODE=OFF|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_POSITION_INDEPENDENT_CODE=OFF|STATIC|OFF||a static C++ test program"
+  "AUTO, Release, -no-pie in CMAKE_EXE_LINKER_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-no-pie|STATIC|OFF||a static C++ test program"
+  "AUTO, Release, cross-compiling (CMAKE_SYSTEM_NAME given) without an emulator|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux|ON|ON|static_pie_runs|a static-pie C++ test program links (cross-compiling: not run)"
+  "AUTO, Release, cross-compiling without an emulator, -fsanitize=address in CMAKE_CXX_FLAGS|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux^-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs|a static-pie C++ test program does not work")
 
 set(number 0)
 foreach(case IN LISTS cases)
@@ -164,6 +178,7 @@ foreach(case IN LISTS cases)
   list(GET fields 4 want_static)
   list(GET fields 5 want_pie)
   list(GET fields 6 needs)
+  list(GET fields 7 why)
   if(want_static STREQUAL "STATIC_PIE")
     set(want_static ${static_pie_runs})
   elseif(want_static STREQUAL "STATIC")
@@ -201,6 +216,17 @@ foreach(case IN LISTS cases)
   set(case_failed OFF)
   if(NOT got STREQUAL want)
     fail("${name}: the program is ${got}; expected ${want}")
+    set(case_failed ON)
+  endif()
+  # The configure says in one status line how it links the program (the
+  # last such line: a folder configured twice says it twice), and why.
+  said_kind(said ${built_STATIC} ${built_PIE})
+  string(REGEX MATCHALL "-- barbershop: linking the program [^\n]*" status_lines "${log}")
+  list(POP_BACK status_lines status_line)
+  string(FIND "${status_line}" "-- barbershop: linking the program ${said}: " said_at)
+  string(FIND "${status_line}" "${why}" why_at)
+  if(NOT said_at EQUAL 0 OR why_at LESS 0)
+    fail("${name}: the status line is '${status_line}'; for a ${got} program it should be 'linking the program ${said}: ...${why}...'")
     set(case_failed ON)
   endif()
   if(built_FASTMATH)
