@@ -149,7 +149,9 @@ probe_runs(asan_runs asan-probe -fsanitize=address)
 # name | BARBERSHOP_LINK | an earlier configure of the same folder | cmake
 # arguments | static | PIE | needs | why
 # (CMAKE_SYSTEM_NAME given makes CMake cross-compile: the configure may not
-# run the test program, but the program it builds runs here all the same.)
+# run the test program, but the program it builds runs here all the same. A
+# CMAKE_CXX_COMPILER in the arguments is a driver in tests/support that makes
+# this compiler behave as another toolchain does.)
 # Arguments are ^-separated. `static`: ON, OFF, STATIC_PIE (static where a
 # static-pie runs here) or STATIC (where a plain static program runs).
 # `needs`: a probe above that must have passed, or nothing. `why`: words the
@@ -164,8 +166,11 @@ set(cases
   "AUTO, Release, CMAKE_POSITION_INDEPENDENT_CODE=OFF|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_POSITION_INDEPENDENT_CODE=OFF|STATIC|OFF||a static C++ test program"
   "AUTO, Release, -no-pie in CMAKE_EXE_LINKER_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-no-pie|STATIC|OFF||a static C++ test program"
   "AUTO, Release, cross-compiling (CMAKE_SYSTEM_NAME given) without an emulator|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux|ON|ON|static_pie_runs|a static-pie C++ test program links (cross-compiling: not run)"
-  "AUTO, Release, cross-compiling without an emulator, -fsanitize=address in CMAKE_CXX_FLAGS|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux^-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs|a static-pie C++ test program does not work")
+  "AUTO, Release, cross-compiling without an emulator, -fsanitize=address in CMAKE_CXX_FLAGS|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux^-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs|a static-pie C++ test program does not work"
+  "STATIC, Release, a toolchain that links no static-pie|STATIC||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-without-static-pie|ON|OFF|static_runs|BARBERSHOP_LINK is STATIC and a static-pie C++ test program does not work")
 
+# The compiler the drivers in tests/support that stand for other toolchains run.
+set(ENV{BARBERSHOP_CHECK_CXX} "${CXX}")
 set(number 0)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
