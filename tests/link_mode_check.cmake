@@ -145,13 +145,22 @@ endif()
 probe_runs(static_pie_runs static-pie-probe -fPIE -static-pie)
 probe_runs(static_runs static-probe -static)
 probe_runs(asan_runs asan-probe -fsanitize=address)
+# A multi-configuration generator, for a sanitizer in one configuration of several.
+find_program(NINJA ninja)
+if(NINJA AND asan_runs)
+  set(multi_config_asan_runs ON)
+else()
+  set(multi_config_asan_runs OFF)
+endif()
 
 # name | BARBERSHOP_LINK | an earlier configure of the same folder | cmake
 # arguments | static | PIE | needs | why
 # (CMAKE_SYSTEM_NAME given makes CMake cross-compile: the configure may not
 # run the test program, but the program it builds runs here all the same. A
 # CMAKE_CXX_COMPILER in the arguments is a driver in tests/support that makes
-# this compiler behave as another toolchain does.)
+# this compiler behave as another toolchain does. A -G in the arguments
+# comes after this build's generator and wins; a multi-config generator
+# builds its first configuration, Debug, into a folder of that name.)
 # Arguments are ^-separated. `static`: ON, OFF, STATIC_PIE (static where a
 # static-pie runs here) or STATIC (where a plain static program runs).
 # `needs`: a probe above that must have passed, or nothing. `why`: words the
@@ -168,7 +177,8 @@ set(cases
   "AUTO, Release, cross-compiling (CMAKE_SYSTEM_NAME given) without an emulator|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux|ON|ON|static_pie_runs|a static-pie C++ test program links (cross-compiling: not run)"
   "AUTO, Release, cross-compiling without an emulator, -fsanitize=address in CMAKE_CXX_FLAGS|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux^-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs|a static-pie C++ test program does not work"
   "STATIC, Release, a toolchain that links no static-pie|STATIC||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-without-static-pie|ON|OFF|static_runs|BARBERSHOP_LINK is STATIC and a static-pie C++ test program does not work"
-  "AUTO, Release, a compiler that makes no PIE unless asked|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-without-default-pie|ON|ON|static_pie_runs|a static-pie C++ test program links and runs")
+  "AUTO, Release, a compiler that makes no PIE unless asked|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-without-default-pie|ON|ON|static_pie_runs|a static-pie C++ test program links and runs"
+  "AUTO, Ninja Multi-Config (Debug, Release, RelWithDebInfo), -fsanitize=address in CMAKE_CXX_FLAGS_DEBUG alone|AUTO||-G^Ninja Multi-Config^-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address|OFF|ON|multi_config_asan_runs|a static-pie C++ test program does not work")
 
 # The compiler the drivers in tests/support that stand for other toolchains run.
 set(ENV{BARBERSHOP_CHECK_CXX} "${CXX}")
@@ -216,7 +226,11 @@ foreach(case IN LISTS cases)
     fail("${name}: the build failed:\n${log}")
     continue()
   endif()
-  read_program(built "${dir}/barbershop")
+  set(program "${dir}/barbershop")
+  if(NOT EXISTS "${program}" AND EXISTS "${dir}/Debug/barbershop")
+    set(program "${dir}/Debug/barbershop")
+  endif()
+  read_program(built "${program}")
   describe(got ${built_STATIC} ${built_PIE})
   describe(want ${want_static} ${want_pie})
   set(case_failed OFF)
@@ -239,7 +253,7 @@ foreach(case IN LISTS cases)
     fail("${name}: set_fast_math (crtfastmath.o) is linked")
     set(case_failed ON)
   endif()
-  execute_process(COMMAND "${dir}/barbershop" OUTPUT_FILE "${dir}/report.txt" RESULT_VARIABLE status)
+  execute_process(COMMAND "${program}" OUTPUT_FILE "${dir}/report.txt" RESULT_VARIABLE status)
   file(READ "${dir}/report.txt" report)
   if(NOT status EQUAL 0 OR NOT report STREQUAL golden)
     fail("${name}: exit status ${status}, report differs from the golden file")
