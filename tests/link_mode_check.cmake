@@ -4,8 +4,10 @@
 #     MAIN_LINK) is static where this compiler, with this build's flags,
 #     makes a static(-pie) program that runs, and dynamic otherwise;
 #   - a table of builds, each from an empty folder with flags a user may
-#     give, and what each must give: static or dynamic, a PIE (ELF type
-#     DYN) or not, no crtfastmath.o (set_fast_math), and the golden report.
+#     give (or a stand-in for another toolchain), and what each must give:
+#     static or dynamic, a PIE (ELF type DYN) or not, no crtfastmath.o
+#     (set_fast_math), a status line that says so and why, and the golden
+#     report.
 # Each run works in a folder of its own beneath WORK_DIR, so that two runs
 # of the suite at once do not share one.
 #
