@@ -4,8 +4,10 @@
 #     MAIN_LINK) is static where this compiler, with this build's flags,
 #     makes a static(-pie) program that runs, and dynamic otherwise;
 #   - a table of builds, each from an empty folder with flags a user may
-#     give, and what each must give: static or dynamic, a PIE (ELF type
-#     DYN) or not, no crtfastmath.o (set_fast_math), and the golden report.
+#     give (or a stand-in for another toolchain), and what each must give:
+#     static or dynamic, a PIE (ELF type DYN) or not, no crtfastmath.o
+#     (set_fast_math), a status line that says so and why, and the golden
+#     report.
 # Each run works in a folder of its own beneath WORK_DIR, so that two runs
 # of the suite at once do not share one.
 #
@@ -76,6 +78,19 @@ function(describe out static pie)
   endif()
 endfunction()
 
+# How the configure's status line names a program of each kind.
+function(said_kind out static pie)
+  if(static AND pie)
+    set(${out} "static-pie" PARENT_SCOPE)
+  elseif(static)
+    set(${out} "statically, not position-independent" PARENT_SCOPE)
+  elseif(pie)
+    set(${out} "dynamically, position-independent" PARENT_SCOPE)
+  else()
+    set(${out} "dynamically, not position-independent" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Whether this compiler, given `flags` (a list), makes a one-line program
 # that links and runs; sets `result`.
 function(probe_runs result name)
@@ -132,20 +147,43 @@ endif()
 probe_runs(static_pie_runs static-pie-probe -fPIE -static-pie)
 probe_runs(static_runs static-probe -static)
 probe_runs(asan_runs asan-probe -fsanitize=address)
+# A multi-configuration generator, for a sanitizer in one configuration of several.
+find_program(NINJA ninja)
+if(NINJA AND asan_runs)
+  set(multi_config_asan_runs ON)
+else()
+  set(multi_config_asan_runs OFF)
+endif()
 
 # name | BARBERSHOP_LINK | an earlier configure of the same folder | cmake
-# arguments | static | PIE | needs
+# arguments | static | PIE | needs | why
+# (CMAKE_SYSTEM_NAME given makes CMake cross-compile: the configure may not
+# run the test program, but the program it builds runs here all the same. A
+# CMAKE_CXX_COMPILER in the arguments is a driver in tests/support that makes
+# this compiler behave as another toolchain does. A -G in the arguments
+# comes after this build's generator and wins; a multi-config generator
+# builds its first configuration, Debug, into a folder of that name.)
 # Arguments are ^-separated. `static`: ON, OFF, STATIC_PIE (static where a
 # static-pie runs here) or STATIC (where a plain static program runs).
-# `needs`: a probe above that must have passed, or nothing.
+# `needs`: a probe above that must have passed, or nothing. `why`: words the
+# configure's status line must give after naming the kind of program.
 set(cases
-  "STATIC, Release, -ffast-math|STATIC||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-ffast-math|ON|ON|static_pie_runs"
-  "dynamic (lower case), -Ofast -fno-PIE, no build type|dynamic||-DCMAKE_CXX_FLAGS=-Ofast -fno-PIE|OFF|OFF|"
-  "AUTO, Release, -O2 in CMAKE_CXX_FLAGS, -Ofast -fno-PIE in CMAKE_CXX_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-O2^-DCMAKE_CXX_FLAGS_RELEASE=-Ofast -fno-PIE|STATIC|OFF|"
-  "AUTO, -fsanitize=address in CMAKE_CXX_FLAGS, no build type|AUTO||-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs"
-  "AUTO, Debug, -fsanitize=address added to CMAKE_CXX_FLAGS_DEBUG of a configured folder|AUTO|-DCMAKE_BUILD_TYPE=Debug|-DCMAKE_BUILD_TYPE=Debug^-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address|OFF|ON|asan_runs"
-  "AUTO, RelWithDebInfo, -fsanitize=address in CMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO|AUTO||-DCMAKE_BUILD_TYPE=RelWithDebInfo^-DCMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO=-fsanitize=address|OFF|ON|asan_runs")
+  "STATIC, Release, -ffast-math|STATIC||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-ffast-math|ON|ON|static_pie_runs|BARBERSHOP_LINK is STATIC and a static-pie C++ test program links and runs"
+  "dynamic (lower case), -Ofast -fno-PIE, no build type|dynamic||-DCMAKE_CXX_FLAGS=-Ofast -fno-PIE|OFF|OFF||BARBERSHOP_LINK is DYNAMIC"
+  "AUTO, Release, -O2 in CMAKE_CXX_FLAGS, -Ofast -fno-PIE in CMAKE_CXX_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_FLAGS=-O2^-DCMAKE_CXX_FLAGS_RELEASE=-Ofast -fno-PIE|STATIC|OFF||a static C++ test program"
+  "AUTO, -fsanitize=address in CMAKE_CXX_FLAGS, no build type|AUTO||-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs|a static-pie C++ test program does not work"
+  "AUTO, Debug, -fsanitize=address added to CMAKE_CXX_FLAGS_DEBUG of a configured folder|AUTO|-DCMAKE_BUILD_TYPE=Debug|-DCMAKE_BUILD_TYPE=Debug^-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address|OFF|ON|asan_runs|a static-pie C++ test program does not work"
+  "AUTO, RelWithDebInfo, -fsanitize=address in CMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO|AUTO||-DCMAKE_BUILD_TYPE=RelWithDebInfo^-DCMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO=-fsanitize=address|OFF|ON|asan_runs|a static-pie C++ test program does not work"
+  "AUTO, Release, CMAKE_POSITION_INDEPENDENT_CODE=OFF|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_POSITION_INDEPENDENT_CODE=OFF|STATIC|OFF||a static C++ test program"
+  "AUTO, Release, -no-pie in CMAKE_EXE_LINKER_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-no-pie|STATIC|OFF||a static C++ test program"
+  "AUTO, Release, cross-compiling (CMAKE_SYSTEM_NAME given) without an emulator|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux|ON|ON|static_pie_runs|a static-pie C++ test program links (cross-compiling: not run)"
+  "AUTO, Release, cross-compiling without an emulator, -fsanitize=address in CMAKE_CXX_FLAGS|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux^-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs|a static-pie C++ test program does not work"
+  "STATIC, Release, a toolchain that links no static-pie|STATIC||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-without-static-pie|ON|OFF|static_runs|BARBERSHOP_LINK is STATIC and a static-pie C++ test program does not work"
+  "AUTO, Release, a compiler that makes no PIE unless asked|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-without-default-pie|ON|ON|static_pie_runs|a static-pie C++ test program links and runs"
+  "AUTO, Ninja Multi-Config (Debug, Release, RelWithDebInfo), -fsanitize=address in CMAKE_CXX_FLAGS_DEBUG alone|AUTO||-G^Ninja Multi-Config^-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address|OFF|ON|multi_config_asan_runs|a static-pie C++ test program does not work")
 
+# The compiler the drivers in tests/support that stand for other toolchains run.
+set(ENV{BARBERSHOP_CHECK_CXX} "${CXX}")
 set(number 0)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
@@ -158,6 +196,7 @@ foreach(case IN LISTS cases)
   list(GET fields 4 want_static)
   list(GET fields 5 want_pie)
   list(GET fields 6 needs)
+  list(GET fields 7 why)
   if(want_static STREQUAL "STATIC_PIE")
     set(want_static ${static_pie_runs})
   elseif(want_static STREQUAL "STATIC")
@@ -189,7 +228,11 @@ foreach(case IN LISTS cases)
     fail("${name}: the build failed:\n${log}")
     continue()
   endif()
-  read_program(built "${dir}/barbershop")
+  set(program "${dir}/barbershop")
+  if(NOT EXISTS "${program}" AND EXISTS "${dir}/Debug/barbershop")
+    set(program "${dir}/Debug/barbershop")
+  endif()
+  read_program(built "${program}")
   describe(got ${built_STATIC} ${built_PIE})
   describe(want ${want_static} ${want_pie})
   set(case_failed OFF)
@@ -197,11 +240,22 @@ foreach(case IN LISTS cases)
     fail("${name}: the program is ${got}; expected ${want}")
     set(case_failed ON)
   endif()
+  # The configure says in one status line how it links the program (the
+  # last such line: a folder configured twice says it twice), and why.
+  said_kind(said ${built_STATIC} ${built_PIE})
+  string(REGEX MATCHALL "-- barbershop: linking the program [^\n]*" status_lines "${log}")
+  list(POP_BACK status_lines status_line)
+  string(FIND "${status_line}" "-- barbershop: linking the program ${said}: " said_at)
+  string(FIND "${status_line}" "${why}" why_at)
+  if(NOT said_at EQUAL 0 OR why_at LESS 0)
+    fail("${name}: the status line is '${status_line}'; for a ${got} program it should be 'linking the program ${said}: ...${why}...'")
+    set(case_failed ON)
+  endif()
   if(built_FASTMATH)
     fail("${name}: set_fast_math (crtfastmath.o) is linked")
     set(case_failed ON)
   endif()
-  execute_process(COMMAND "${dir}/barbershop" OUTPUT_FILE "${dir}/report.txt" RESULT_VARIABLE status)
+  execute_process(COMMAND "${program}" OUTPUT_FILE "${dir}/report.txt" RESULT_VARIABLE status)
   file(READ "${dir}/report.txt" report)
   if(NOT status EQUAL 0 OR NOT report STREQUAL golden)
     fail("${name}: exit status ${status}, report differs from the golden file")

@@ -87,6 +87,11 @@ CASES = (
      "gap 20 of customer 1 of day 1 is outside the short class's 25 to 44 minutes"),
     ("service outside its class", replace(2, "2    56    19    87    87    106    1    19    42    "),
      [], 2, "service 19 of customer 2 of day 1 is outside the long class's 20 to 34 minutes"),
+    # One above the top of the class, on rows that are otherwise consistent.
+    ("gap one above its class", replace(1, "1    45    14    45    45    59    1    14    45    "), [], 1,
+     "gap 45 of customer 1 of day 1 is outside the short class's 25 to 44 minutes"),
+    ("service one above its class", replace(2, "2    56    35    87    87    122    1    35    42    "),
+     [], 2, "service 35 of customer 2 of day 1 is outside the long class's 20 to 34 minutes"),
     ("day ends before closing", report(LINES[:9] + LINES[10:]), [], 10,
      "day 1 ends at arrival 444"),
     ("a customer after the day ended",
@@ -158,6 +163,8 @@ CASES = (
     ("a byte outside ASCII", GOLDEN.replace(b"MaxStopInQueue Is:1", b"MaxStopInQueue Is:\xff", 1),
      [], 30, "binary data (byte 0xff)"),
     ("compressed data", b"\x1f\x8b\x08\x00" + GOLDEN[:50], [], 1, "binary data (byte 0x1f)"),
+    ("a DEL byte", GOLDEN.replace(b"Sum Of Customers:10", b"Sum Of Customers:1\x7f0", 1), [], 11,
+     "binary data (byte 0x7f)"),
     ("missing file", b"", ["/nonexistent/report.txt"], None,
      "cannot read /nonexistent/report.txt: No such file or directory"),
     ("unknown option", GOLDEN, ["--colour"], None, "unrecognized arguments: --colour"),
@@ -199,7 +206,8 @@ class BadInput(unittest.TestCase):
 
     def test_exact_messages(self):
         # The whole line, word for word, for one case of each kind of message:
-        # a row, a report cut short, a report too long.
+        # a row, a report cut short, a report too long, a line too long to be
+        # shown whole (its first 37 characters and "...").
         cases = (
             (replace(3, "3    40    22    127    127    150    1    23    16    "),
              b"line 3: end of service 150 is not start 127 + service 22"),
@@ -208,6 +216,9 @@ class BadInput(unittest.TestCase):
              b"day 6: it is cut short"),
             (GOLDEN + b"\n" * (34624 - len(GOLDEN) + 1),
              b"the input is longer than a report can be (34624 bytes at most)"),
+            (insert(5, "a note the program never writes, longer than forty characters"),
+             b"line 5: expected a customer row or the summary of day 1 ('Sum Of Customers:...'), "
+             b"found 'a note the program never writes, long...'"),
         )
         for data, message in cases:
             with self.subTest(message):

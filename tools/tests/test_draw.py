@@ -102,6 +102,25 @@ class DaysPicture(unittest.TestCase):
                                  [(-1.82163, 3.82163)], [(-0.057273, 0.729273)]])
 
 
+class TimelinePicture(unittest.TestCase):
+    def test_a_red_mark_for_each_wait(self):
+        # The golden report's ten customers who waited (lines 25, 69, 106,
+        # 110, 127, 140, 216, 259, 282, 299), as (day, arrival, start of
+        # service): a red line below the day's lane from arrival to start,
+        # and a triangle at the arrival; none for a customer who did not wait.
+        from barbershop_plot.pictures import RED, draw_timeline
+        fig = draw_timeline(tool.parse_report(GOLDEN))
+        red = [line for line in fig.axes[0].lines if line.get_color() == RED]
+        waits = sorted((int(line.get_ydata()[0]), *map(int, line.get_xdata()))
+                       for line in red if line.get_marker() in ("None", None, ""))
+        triangles = sorted((int(line.get_ydata()[0]), int(line.get_xdata()[0]))
+                           for line in red if line.get_marker() == "^")
+        self.assertEqual(waits, [(2, 379, 382), (5, 108, 112), (7, 216, 218), (7, 400, 403),
+                                 (8, 385, 388), (9, 198, 201), (13, 494, 497), (16, 108, 110),
+                                 (17, 378, 383), (18, 421, 422)])
+        self.assertEqual(triangles, [(day, arrival) for day, arrival, _ in waits])
+
+
 class WritingFails(unittest.TestCase):
     """Exit 1, one line, and nothing in the folder changed."""
 
