@@ -154,6 +154,11 @@ if(NINJA AND asan_runs)
 else()
   set(multi_config_asan_runs OFF)
 endif()
+# Why a case whose probe failed is not tried.
+set(static_pie_runs_missing "this compiler makes no static-pie program that runs")
+set(static_runs_missing "this compiler makes no static program that runs")
+set(asan_runs_missing "this compiler makes no AddressSanitizer program that runs")
+set(multi_config_asan_runs_missing "needs ninja (ninja-build) and an AddressSanitizer program that runs")
 
 # name | BARBERSHOP_LINK | an earlier configure of the same folder | cmake
 # arguments | static | PIE | needs | why
@@ -203,7 +208,7 @@ foreach(case IN LISTS cases)
     set(want_static ${static_runs})
   endif()
   if(needs AND NOT ${needs})
-    message(STATUS "${name}: not tried, this compiler makes no such program that runs (${needs})")
+    message(STATUS "${name}: not tried, ${${needs}_missing}")
     continue()
   endif()
   math(EXPR number "${number} + 1")
