@@ -32,7 +32,7 @@ targets=(
   "i686-x87|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=i686 -DCMAKE_CXX_COMPILER=i686-linux-gnu-g++|-march=i686 -mfpmath=387|"
   "windows-mingw|-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86_64 -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++||env WINEPREFIX=$work/wine WINEDEBUG=-all DISPLAY= /usr/lib/wine/wine64"
   "clang-libc++|-DCMAKE_CXX_COMPILER=clang++|-stdlib=libc++|"
-  "no-static-libraries|-DCMAKE_CXX_COMPILER=$PWD/scripts/refuse-static-c++||"
+  "no-static-libraries|-DCMAKE_CXX_COMPILER=$PWD/tests/support/c++-refusing-static||"
 )
 
 for target in "${targets[@]}"; do

@@ -176,12 +176,14 @@ set(cases
   "AUTO, Release, -no-pie in CMAKE_EXE_LINKER_FLAGS_RELEASE|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-no-pie|STATIC|OFF||a static C++ test program"
   "AUTO, Release, cross-compiling (CMAKE_SYSTEM_NAME given) without an emulator|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux|ON|ON|static_pie_runs|a static-pie C++ test program links (cross-compiling: not run)"
   "AUTO, Release, cross-compiling without an emulator, -fsanitize=address in CMAKE_CXX_FLAGS|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_SYSTEM_NAME=Linux^-DCMAKE_CXX_FLAGS=-fsanitize=address|OFF|ON|asan_runs|a static-pie C++ test program does not work"
-  "STATIC, Release, a toolchain that links no static-pie|STATIC||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-without-static-pie|ON|OFF|static_runs|BARBERSHOP_LINK is STATIC and a static-pie C++ test program does not work"
+  "STATIC, Release, a toolchain that links no static-pie|STATIC||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-refusing-static|ON|OFF|static_runs|BARBERSHOP_LINK is STATIC and a static-pie C++ test program does not work"
   "AUTO, Release, a compiler that makes no PIE unless asked|AUTO||-DCMAKE_BUILD_TYPE=Release^-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-without-default-pie|ON|ON|static_pie_runs|a static-pie C++ test program links and runs"
   "AUTO, Ninja Multi-Config (Debug, Release, RelWithDebInfo), -fsanitize=address in CMAKE_CXX_FLAGS_DEBUG alone|AUTO||-G^Ninja Multi-Config^-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address|OFF|ON|multi_config_asan_runs|a static-pie C++ test program does not work")
 
-# The compiler the drivers in tests/support that stand for other toolchains run.
+# The compiler the drivers in tests/support that stand for other toolchains
+# run; the refusing one stands for a toolchain that links no static-pie.
 set(ENV{BARBERSHOP_CHECK_CXX} "${CXX}")
+set(ENV{BARBERSHOP_REFUSED} "-static-pie")
 set(number 0)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
