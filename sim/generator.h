@@ -8,8 +8,9 @@
 
 #include <cstdint>
 
-// The generator's state. Only draw() changes it in the program; tests set
-// it to explore the model from other start states.
+// The generator's state. In barbershop only draw() changes it;
+// barbershop-seeded and the tests set its start to run the model from
+// other start states.
 inline std::uint32_t generator_state = 1;
 
 // Advances the state and returns bits 16 to 30 of the new state: 0..32767.

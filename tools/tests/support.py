@@ -42,12 +42,12 @@ def load_tool():
 @functools.lru_cache(maxsize=None)
 def report_for_state(state):
     """The report the program prints when its generator starts from state,
-    from the test program built from its core, which CTest names in
-    BARBERSHOP_REPORT_FOR_STATE; without it the test is skipped."""
-    program = os.environ.get("BARBERSHOP_REPORT_FOR_STATE")
+    from barbershop-seeded, which CTest names in BARBERSHOP_SEEDED; without
+    it the test is skipped."""
+    program = os.environ.get("BARBERSHOP_SEEDED")
     if not program:
-        raise unittest.SkipTest("BARBERSHOP_REPORT_FOR_STATE names no program "
-                                "(CTest sets it to barbershop_report_for_state)")
+        raise unittest.SkipTest("BARBERSHOP_SEEDED names no program "
+                                "(CTest sets it to the built barbershop-seeded)")
     return subprocess.run([program, str(state)], check=True, stdout=subprocess.PIPE,
                           timeout=60).stdout
 
