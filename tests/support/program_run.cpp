@@ -133,7 +133,7 @@ Outcome run_program(const Options& options) {
     const TempDir dir;
     Plumbing p = plumb(options.stdout_kind, dir);
     const std::string err_file = dir.file("stderr");
-    std::vector<std::string> argv_texts = {BARBERSHOP_PROGRAM};
+    std::vector<std::string> argv_texts = {options.program};
     argv_texts.insert(argv_texts.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv = pointers(argv_texts);
     // No environment given: the child inherits the test's own (execv), so

@@ -28,6 +28,7 @@ struct Outcome {
 };
 
 struct Options {
+    std::string program = BARBERSHOP_PROGRAM;  // which built program runs
     Stdout stdout_kind = Stdout::File;
     std::vector<std::string> arguments;
     std::vector<std::string> environment;  // the whole environment; empty: the test's own

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+// barbershop-seeded, run as a user runs it: the standard run from state 1,
+// other runs of the same model from other states, one usage line for any
+// argument that is not a state, and a lost report told as barbershop tells it.
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/golden.h"
+#include "support/program_run.h"
+#include "support/report_text.h"
+
+namespace {
+
+const std::string usage = "usage: barbershop-seeded STATE (a whole number from 0 to 4294967295)\n";
+
+Outcome run_seeded(std::vector<std::string> arguments, Stdout stdout_kind = Stdout::File) {
+    Options options;
+    options.program = BARBERSHOP_SEEDED;
+    options.arguments = std::move(arguments);
+    options.stdout_kind = stdout_kind;
+    return run_program(options);
+}
+
+// The text of a line up to and including its colon: a summary or
+// interval-report label without its value.
+std::string label_of(const std::string& line) {
+    return line.substr(0, line.find(':') + 1);
+}
+
+TEST(SeededProgram, StateOnePrintsTheStandardReport) {
+    for (const char* state : {"1", "0001"}) {
+        SCOPED_TRACE(state);
+        const Outcome outcome = run_seeded({state});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_TRUE(same_as_golden(outcome.out));
+    }
+}
+
+TEST(SeededProgram, OtherStatesPrintOtherRunsOfTheSameShape) {
+    const RunText golden = parse_run(golden_report());
+    std::vector<std::string> reports;
+    for (const char* state : {"0", "2", "42", "4294967295"}) {
+        SCOPED_TRACE(state);
+        const Outcome outcome = run_seeded({state});
+        ASSERT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_NE(outcome.out, golden_report());
+        EXPECT_EQ(run_seeded({state}).out, outcome.out) << "two runs from one state differ";
+        const RunText run = parse_run(outcome.out);
+        ASSERT_EQ(run.days.size(), 20U);
+        for (const Day& day : run.days) {
+            // The day of 480 minutes holds 8 to 16 customers whatever the draws.
+            EXPECT_GE(day.rows.size(), 8U);
+            EXPECT_LE(day.rows.size(), 16U);
+            ASSERT_EQ(day.summary.size(), 6U);
+            EXPECT_EQ(day.summary[0], "Sum Of Customers:" + std::to_string(day.rows.size()));
+        }
+        ASSERT_EQ(run.interval_lines.size(), 13U);
+        for (std::size_t i = 0; i < 13; ++i) {
+            EXPECT_EQ(label_of(run.interval_lines[i]), label_of(golden.interval_lines[i]));
+        }
+        for (const std::string& earlier : reports) {
+            EXPECT_NE(earlier, outcome.out) << "two states gave the same run";
+        }
+        reports.push_back(outcome.out);
+    }
+}
+
+TEST(SeededProgram, AnythingButOneStateGivesTheUsageLineAndExit2) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {""},
+        {"abc"},
+        {"-1"},
+        {"+1"},
+        {" 1"},
+        {"1 "},
+        {"1x"},
+        {"0x10"},
+        {"1.0"},
+        {"4294967296"},  // one more than the largest state
+        {"99999999999999999999999"},
+        {"1", "2"},
+        {"--help", "1"},
+    };
+    for (const std::vector<std::string>& arguments : bad) {
+        std::string shown;
+        for (const std::string& argument : arguments) {
+            shown += "[" + argument + "]";
+        }
+        SCOPED_TRACE(shown);
+        const Outcome outcome = run_seeded(arguments);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, usage);
+    }
+}
+
+TEST(SeededProgram, HelpPrintsTheUsageOnStandardOutput) {
+    const Outcome outcome = run_seeded({"--help"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, usage);
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST(SeededProgram, ALostReportIsExit1AndOneLine) {
+    const Outcome full = run_seeded({"42"}, Stdout::DeviceFull);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, std::string("barbershop-seeded: write error: ") + std::strerror(ENOSPC) + "\n");
+    const Outcome closed = run_seeded({"42"}, Stdout::Closed);
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(closed.err, std::string("barbershop-seeded: write error: ") + std::strerror(EBADF) + "\n");
+}
+
+}  // namespace
