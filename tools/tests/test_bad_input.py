@@ -6,9 +6,8 @@ import os
 import subprocess
 import sys
 import tempfile
-import unittest
 
-import support
+from . import support
 
 GOLDEN = support.golden_bytes()
 LINES = GOLDEN.decode("ascii").split("\n")[:-1]   # 352 lines, no line ends
@@ -175,11 +174,11 @@ CASES = (
      "argument --format: expected one argument"),
     ("empty output folder", GOLDEN, ["--output-dir="], None,
      "argument --output-dir: needs a folder name"),
-    ("two reports", GOLDEN, ["a.txt", "b.txt"], None, "more than one REPORT given ('a.txt' and 'b.txt')"),
+    ("two reports", GOLDEN, ["a.txt", "b.txt"], None, "unrecognized arguments: b.txt"),
 )
 
 
-class BadInput(unittest.TestCase):
+class BadInput(support.TestCase):
     def test_table(self):
         with tempfile.TemporaryDirectory() as work:
             out = os.path.join(work, "out")
@@ -239,7 +238,7 @@ class BadInput(unittest.TestCase):
         # Open for writing only: reading it fails with EBADF.
         with tempfile.TemporaryDirectory() as work:
             with open(os.path.join(work, "input"), "wb") as stdin:
-                result = subprocess.run([sys.executable, support.TOOL, "--output-dir", work],
+                result = subprocess.run([sys.executable, support.PLOT, "--output-dir", work],
                                         stdin=stdin, capture_output=True, timeout=60)
             self.assertEqual((result.returncode, result.stdout, result.stderr),
                              (2, b"", b"barbershop-plot: cannot read standard input: "
@@ -247,7 +246,7 @@ class BadInput(unittest.TestCase):
             self.assertEqual(os.listdir(work), ["input"])
 
     def test_help_and_bad_usage_as_a_module(self):
-        # python3 -m barbershop_plot is the same command.
+        # python3 -m barbershop_tools is the same command.
         for as_module in (False, True):
             with self.subTest(as_module=as_module), tempfile.TemporaryDirectory() as work:
                 result = support.run_tool(["--help"], cwd=work, as_module=as_module)
@@ -266,15 +265,15 @@ class BadInput(unittest.TestCase):
                 self.assertEqual(os.listdir(work), [])
 
 
-class WithoutMatplotlib(unittest.TestCase):
+class WithoutMatplotlib(support.TestCase):
     """An interpreter without matplotlib (here: one that may not import it):
     --help and a bad report need none; drawing says in one line what is
     missing, exit 1, and nothing is written."""
 
     def run_without(self, args, stdin):
         hide = ("import runpy, sys; sys.modules['matplotlib'] = None; "
-                f"sys.argv = [{support.TOOL!r}] + sys.argv[1:]; "
-                f"runpy.run_path({support.TOOL!r}, run_name='__main__')")
+                f"sys.argv = [{support.PLOT!r}] + sys.argv[1:]; "
+                f"runpy.run_path({support.PLOT!r}, run_name='__main__')")
         return subprocess.run([sys.executable, "-c", hide] + args, input=stdin,
                               capture_output=True, timeout=60)
 
@@ -297,7 +296,3 @@ class WithoutMatplotlib(unittest.TestCase):
                     self.assertTrue(result.stderr.startswith(message), result.stderr)
                     self.assertLessEqual(result.stderr.count(b"\n"), 1)
                     self.assertEqual(os.listdir(work), [])
-
-
-if __name__ == "__main__":
-    unittest.main()

@@ -5,20 +5,20 @@ they cannot be written to."""
 import os
 import struct
 import tempfile
-import unittest
 import xml.etree.ElementTree as ElementTree
 
-import support
+from barbershop_tools.report import parse_report
 
-support.require_matplotlib()
-tool = support.load_tool()
+from . import support
+
 
 GOLDEN = support.golden_bytes()
 NAMES = ("timeline", "usage", "days")
 SVG = "{http://www.w3.org/2000/svg}svg"
 
 
-class Pictures(unittest.TestCase):
+@support.needs_matplotlib
+class Pictures(support.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.TemporaryDirectory()
@@ -86,14 +86,15 @@ class Pictures(unittest.TestCase):
                 self.assertNotEqual(data, first[name])
 
 
-class DaysPicture(unittest.TestCase):
+@support.needs_matplotlib
+class DaysPicture(support.TestCase):
     def test_each_panel_shows_its_own_interval_reports(self):
         # The red bars on the right of each row of the days picture, from
         # bottom to top, against the golden report's interval reports
         # (lines 342-352): none for customers; the maximum queue length and
         # the number in queue for the waiters; the mean delay; the idle share.
-        from barbershop_plot.pictures import RED, draw_days
-        fig = draw_days(tool.parse_report(GOLDEN))
+        from barbershop_tools.pictures import RED, draw_days
+        fig = draw_days(parse_report(GOLDEN))
         drawn = []
         for right in fig.axes[1::2]:
             drawn.append([tuple(round(y, 6) for y in bar.lines[2][0].get_segments()[0][:, 1])
@@ -102,14 +103,15 @@ class DaysPicture(unittest.TestCase):
                                  [(-1.82163, 3.82163)], [(-0.057273, 0.729273)]])
 
 
-class TimelinePicture(unittest.TestCase):
+@support.needs_matplotlib
+class TimelinePicture(support.TestCase):
     def test_a_red_mark_for_each_wait(self):
         # The golden report's ten customers who waited (lines 25, 69, 106,
         # 110, 127, 140, 216, 259, 282, 299), as (day, arrival, start of
         # service): a red line below the day's lane from arrival to start,
         # and a triangle at the arrival; none for a customer who did not wait.
-        from barbershop_plot.pictures import RED, draw_timeline
-        fig = draw_timeline(tool.parse_report(GOLDEN))
+        from barbershop_tools.pictures import RED, draw_timeline
+        fig = draw_timeline(parse_report(GOLDEN))
         red = [line for line in fig.axes[0].lines if line.get_color() == RED]
         waits = sorted((int(line.get_ydata()[0]), *map(int, line.get_xdata()))
                        for line in red if line.get_marker() in ("None", None, ""))
@@ -121,7 +123,8 @@ class TimelinePicture(unittest.TestCase):
         self.assertEqual(triangles, [(day, arrival) for day, arrival, _ in waits])
 
 
-class WritingFails(unittest.TestCase):
+@support.needs_matplotlib
+class WritingFails(support.TestCase):
     """Exit 1, one line, and nothing in the folder changed."""
 
     def test_an_output_folder_that_cannot_be_made(self):
@@ -151,7 +154,3 @@ class WritingFails(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(out)), ["days.svg", "timeline.svg"])
             with open(os.path.join(out, "timeline.svg"), "rb") as f:
                 self.assertEqual(f.read(), b"an earlier picture")
-
-
-if __name__ == "__main__":
-    unittest.main()

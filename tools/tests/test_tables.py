@@ -9,12 +9,11 @@ import os
 import subprocess
 import sys
 import tempfile
-import unittest
 
-import support
+from barbershop_tools import atomic, csv_tables
+from barbershop_tools.report import parse_report
 
-tool = support.load_tool()
-from barbershop_plot import atomic, tables  # importable once load_tool() has run
+from . import support
 
 GOLDEN = support.golden_bytes()
 NAMES = ("customers", "days", "intervals")
@@ -24,7 +23,7 @@ BUFFERED = {k: v for k, v in os.environ.items() if k != "PYTHONUNBUFFERED"}
 
 
 def run(args, stdin=b"", **kwargs):
-    return support.run_tool(args, stdin=stdin, tool=support.TABLES_TOOL, **kwargs)
+    return support.run_tool(args, stdin=stdin, tool=support.TABLES, **kwargs)
 
 
 def read_back(data):
@@ -58,11 +57,11 @@ def printed_values(report_bytes):
     return customers, days, intervals
 
 
-class StandardRun(unittest.TestCase):
+class StandardRun(support.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.report = tool.parse_report(GOLDEN)
-        cls.tables = {name: tables.table_csv(cls.report, name) for name in NAMES}
+        cls.report = parse_report(GOLDEN)
+        cls.tables = {name: csv_tables.table_csv(cls.report, name) for name in NAMES}
 
     def test_rows_and_headers(self):
         cases = (  # table, header, data rows
@@ -112,13 +111,13 @@ class StandardRun(unittest.TestCase):
                 self.assertEqual(waited, queued)
 
     def test_same_bytes_for_the_same_report_with_cr_lf(self):
-        crlf = tool.parse_report(GOLDEN.replace(b"\n", b"\r\n"))
+        crlf = parse_report(GOLDEN.replace(b"\n", b"\r\n"))
         for name in NAMES:
             with self.subTest(name):
-                self.assertEqual(tables.table_csv(crlf, name), self.tables[name])
+                self.assertEqual(csv_tables.table_csv(crlf, name), self.tables[name])
 
 
-class EveryValueAsPrinted(unittest.TestCase):
+class EveryValueAsPrinted(support.TestCase):
     """Read back with csv, each table equals the report's own text, for the
     standard run and for runs the generator starts elsewhere."""
 
@@ -126,9 +125,9 @@ class EveryValueAsPrinted(unittest.TestCase):
         for state in (1, 2, 42, 12345, 987654321, 2**32 - 1):
             with self.subTest(state=state):
                 data = support.report_for_state(state)
-                report = tool.parse_report(data)
+                report = parse_report(data)
                 customers, days, intervals = printed_values(data)
-                got = {name: read_back(tables.table_csv(report, name))[1:] for name in NAMES}
+                got = {name: read_back(csv_tables.table_csv(report, name))[1:] for name in NAMES}
                 self.assertEqual(len(got["customers"]), report.customers)
                 self.assertEqual(
                     [[r[0], r[1], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10]]
@@ -143,8 +142,8 @@ class EveryValueAsPrinted(unittest.TestCase):
                     for name, i in zip(("queue_length", "delay", "in_queue", "idle"), intervals)])
 
     def test_tables_equal_the_parsed_report(self):
-        report = tool.parse_report(support.report_for_state(42))
-        days = read_back(tables.table_csv(report, "days"))[1:]
+        report = parse_report(support.report_for_state(42))
+        days = read_back(csv_tables.table_csv(report, "days"))[1:]
         for row, day in zip(days, report.days):
             s = day.summary
             self.assertEqual(row, [str(day.number), s.customers.text, s.waiters.text,
@@ -154,9 +153,9 @@ class EveryValueAsPrinted(unittest.TestCase):
                               s.wait_mean.value, s.idle.value])
 
 
-class Command(unittest.TestCase):
+class Command(support.TestCase):
     def test_each_table_to_standard_output_and_all_into_a_folder(self):
-        expected = {name: tables.table_csv(tool.parse_report(GOLDEN), name) for name in NAMES}
+        expected = {name: csv_tables.table_csv(parse_report(GOLDEN), name) for name in NAMES}
         with tempfile.TemporaryDirectory() as work:
             path = os.path.join(work, "report.txt")
             with open(path, "wb") as f:
@@ -183,7 +182,7 @@ class Command(unittest.TestCase):
         # head takes one line and goes; the command ends quietly.
         shell = subprocess.run(
             ["sh", "-c", '"$1" "$2" customers | head -1', "sh", sys.executable,
-             support.TABLES_TOOL], input=GOLDEN, capture_output=True, timeout=60)
+             support.TABLES], input=GOLDEN, capture_output=True, timeout=60)
         self.assertEqual((shell.returncode, shell.stdout, shell.stderr),
                          (0, b"day,customer,class,gap,service,arrival,start,end,waited,"
                              b"in_shop,idle,queue_minutes\r\n", b""))
@@ -192,7 +191,7 @@ class Command(unittest.TestCase):
         read_end, write_end = os.pipe()
         os.close(read_end)
         try:
-            result = subprocess.run([sys.executable, support.TABLES_TOOL, "customers"],
+            result = subprocess.run([sys.executable, support.TABLES, "customers"],
                                     input=GOLDEN, stdout=write_end, stderr=subprocess.PIPE,
                                     env=BUFFERED, timeout=60)
         finally:
@@ -210,7 +209,7 @@ class Command(unittest.TestCase):
                 if "/dev/full" in command and not os.path.exists("/dev/full"):
                     self.skipTest("no /dev/full")
                 result = subprocess.run(["sh", "-c", command, "sh", sys.executable,
-                                         support.TABLES_TOOL], input=GOLDEN,
+                                         support.TABLES], input=GOLDEN,
                                         capture_output=True, env=BUFFERED, timeout=60)
                 self.assertEqual((result.returncode, result.stderr),
                                  (1, f"barbershop-tables: cannot write the table{message}\n"
@@ -219,8 +218,8 @@ class Command(unittest.TestCase):
     def test_needs_no_matplotlib(self):
         # With matplotlib made unimportable, the command still converts.
         code = ("import sys; sys.modules['matplotlib'] = None; sys.path.insert(0, sys.argv[1]); "
-                "from barbershop_plot.tables_command import main; sys.exit(main(['intervals']))")
-        result = subprocess.run([sys.executable, "-c", code, os.path.dirname(support.TOOL)],
+                "from barbershop_tools.tables import main; sys.exit(main(['intervals']))")
+        result = subprocess.run([sys.executable, "-B", "-c", code, support.TOOLS],
                                 input=GOLDEN, capture_output=True, timeout=60)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         self.assertTrue(result.stdout.startswith(b"name,lower,upper,max_queue_length\r\n"))
@@ -267,16 +266,16 @@ BAD = (
     ("no table", [], GOLDEN, "name a table (customers, days, intervals) or give --output-dir"),
     ("an unknown table", ["customer"], GOLDEN, "no table called 'customer'"),
     ("a table and a folder", ["--output-dir", "OUT", "days"], GOLDEN,
-     "--output-dir writes all three tables: no TABLE with it"),
+     "--output-dir writes all the tables: no TABLE with it"),
     ("two reports", ["days", "a.txt", "b.txt"], GOLDEN,
-     "more than one REPORT given ('a.txt' and 'b.txt')"),
+     "unrecognized arguments: b.txt"),
     ("an empty folder name", ["--output-dir="], GOLDEN,
      "argument --output-dir: needs a folder name"),
     ("an abbreviated option", ["--output", "OUT"], GOLDEN, "unrecognized arguments"),
 )
 
 
-class BadInput(unittest.TestCase):
+class BadInput(support.TestCase):
     def test_exit_2_one_line_nothing_written(self):
         with tempfile.TemporaryDirectory() as out:
             earlier = os.path.join(out, "days.csv")
@@ -296,7 +295,7 @@ class BadInput(unittest.TestCase):
                         self.assertEqual(f.read(), b"an earlier table")
 
 
-class AllOrNothing(unittest.TestCase):
+class AllOrNothing(support.TestCase):
     """The folder's writer, shared with barbershop-plot."""
 
     def setUp(self):
@@ -336,7 +335,3 @@ class AllOrNothing(unittest.TestCase):
         self.assertRegex(result.stderr.decode(), r"\Abarbershop-tables: cannot write the tables "
                                                  r"to .*customers\.csv/sub: Not a directory\n\Z")
         self.assert_untouched(["customers.csv"])
-
-
-if __name__ == "__main__":
-    unittest.main()

@@ -15,10 +15,7 @@ USAGE_STEP = 15  # minutes: the barber's day is drawn in intervals this long
 def t_interval(values: Sequence[float]) -> tuple[float, float]:
     """Mean over the days and the half-width of its 95 % Student-t interval
     (STUDENT_T is the factor for the 19 degrees of freedom of 20 days)."""
-    n = len(values)
-    mean = sum(values) / n
-    variance = sum((v - mean) ** 2 for v in values) / (n - 1)
-    return mean, STUDENT_T * math.sqrt(variance / n)
+    return statistics.fmean(values), STUDENT_T * statistics.stdev(values) / math.sqrt(len(values))
 
 
 def usage_profile(days: Sequence[Day], step: int = USAGE_STEP

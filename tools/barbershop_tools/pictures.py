@@ -6,6 +6,7 @@ without matplotlib). PICTURES lists the pictures in the order they are
 written.
 """
 
+import statistics
 from typing import Callable
 
 import matplotlib
@@ -102,7 +103,7 @@ def draw_usage(report: Report, step: int = USAGE_STEP) -> Figure:
     )
     for ax, per_day, scale, ylabel, title in panels:
         columns = [[per_day[d][i] * scale for d in range(len(days))] for i in range(bins)]
-        mean = [sum(c) / len(c) for c in columns]
+        mean = [statistics.fmean(c) for c in columns]
         low = [min(c) for c in columns]
         high = [max(c) for c in columns]
         quarters = [quartiles(c) for c in columns]

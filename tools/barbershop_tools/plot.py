@@ -1,16 +1,15 @@
-"""The command: its arguments, reading the report, and writing the pictures
-atomically (atomic.py: all three or none); main() gives the exit status.
+"""barbershop-plot: a checked report drawn as three pictures (pictures.py),
+written into a folder all three or none (atomic.py). main() gives the exit
+status; `python3 -m barbershop_tools.plot` runs it too.
 """
 
 import argparse
 import sys
 from typing import Any, Callable, Optional, Sequence
 
-from .arguments import ArgumentParser, Finished, accept, fail, folder, load, one_report
+from .arguments import ArgumentParser, fail, folder
 from .atomic import Writer, write_all
 from .model import REPLICATIONS, Report
-
-__all__ = ["PROG", "USAGE", "load", "main", "make_parser", "write_pictures"]
 
 PROG = "barbershop-plot"
 FORMATS = ("svg", "png")
@@ -37,8 +36,7 @@ def make_parser() -> ArgumentParser:
     parser.add_argument("--output-dir", type=folder, default=".", metavar="DIR",
                         help="folder for timeline.FMT, usage.FMT and days.FMT "
                              "(default: the current folder; created if missing)")
-    # Any number, so that a second one gets its own message.
-    parser.add_argument("report", nargs="*", metavar="REPORT", help=argparse.SUPPRESS)
+    parser.add_argument("report", nargs="?", metavar="REPORT", help=argparse.SUPPRESS)
     return parser
 
 
@@ -56,10 +54,11 @@ def write_pictures(report: Report, fmt: str, output_dir: str) -> None:
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
-    try:
-        args, report = accept(make_parser(), argv, lambda args: one_report(args.report))
-    except Finished as e:
-        return e.status
+    """The command; bad usage, --help and a refused report end it through
+    SystemExit, as argparse ends a command."""
+    parser = make_parser()
+    args = parser.parse_args(argv)
+    report = parser.read(args.report)
     try:
         write_pictures(report, args.format, args.output_dir)
     except ModuleNotFoundError as e:
@@ -71,3 +70,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         target = e.filename if e.filename else args.output_dir
         return fail(PROG, f"cannot write the pictures to {target}: {e.strerror}", 1)
     return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,7 +1,7 @@
-"""The barbershop-tables command: a checked report as CSV tables (tables.py),
-one to standard output or all three into a folder at once (atomic.py);
-main() gives the exit status. `python3 -m barbershop_plot.tables_command`
-runs it too.
+"""barbershop-tables: a checked report as CSV tables (csv_tables.py), one
+to standard output or all of them into a folder at once (atomic.py).
+main() gives the exit status; `python3 -m barbershop_tools.tables` runs it
+too.
 """
 
 import argparse
@@ -9,10 +9,10 @@ import os
 import sys
 from typing import Optional, Sequence
 
-from .arguments import ArgumentParser, Finished, UsageError, accept, fail, folder, one_report
+from .arguments import ArgumentParser, fail, folder
 from .atomic import Writer, write_all
+from .csv_tables import TABLES, table_csv
 from .model import Report
-from .tables import TABLES, table_csv
 
 PROG = "barbershop-tables"
 NAMES = ", ".join(TABLES)
@@ -42,25 +42,29 @@ def make_parser() -> ArgumentParser:
     parser.add_argument("--output-dir", type=folder, metavar="DIR",
                         help="write customers.csv, days.csv and intervals.csv into DIR "
                              "(created if missing), all three or none")
-    # TABLE and REPORT, told apart in operands(): with --output-dir there is no TABLE.
+    # TABLE and REPORT, told apart in operands(): with --output-dir there is
+    # no TABLE, which argparse cannot say.
     parser.add_argument("operands", nargs="*", metavar="TABLE", help=argparse.SUPPRESS)
     return parser
 
 
-def operands(args: argparse.Namespace) -> Optional[str]:
-    """Set args.table from the operands (None with --output-dir); the REPORT operand."""
+def operands(parser: ArgumentParser, args: argparse.Namespace) -> tuple[Optional[str],
+                                                                          Optional[str]]:
+    """The TABLE (None with --output-dir) and REPORT operands."""
     rest = list(args.operands)
-    args.table = None
+    table = None
     if args.output_dir is None:
         if not rest:
-            raise UsageError(f"name a table ({NAMES}) or give --output-dir")
-        args.table = rest.pop(0)
-        if args.table not in TABLES:
-            raise UsageError(f"no table called {args.table!r} (there are {NAMES})")
+            parser.error(f"name a table ({NAMES}) or give --output-dir")
+        table = rest.pop(0)
+        if table not in TABLES:
+            parser.error(f"no table called {table!r} (there are {NAMES})")
     elif rest and rest[0] in TABLES:
-        raise UsageError(f"--output-dir writes all three tables: no TABLE with it "
-                         f"(for a REPORT called {rest[0]!r}, write ./{rest[0]})")
-    return one_report(rest)
+        parser.error(f"--output-dir writes all the tables: no TABLE with it "
+                     f"(for a REPORT called {rest[0]!r}, write ./{rest[0]})")
+    if len(rest) > 1:
+        parser.error(f"unrecognized arguments: {' '.join(rest[1:])}")
+    return table, rest[0] if rest else None
 
 
 def write_standard_output(data: bytes) -> int:
@@ -84,7 +88,7 @@ def write_standard_output(data: bytes) -> int:
 
 
 def write_tables(report: Report, output_dir: str) -> None:
-    """All three tables into output_dir, all or nothing."""
+    """All the tables into output_dir, all or nothing."""
     def writer(data: bytes) -> Writer:
         return lambda out: out.write(data)
 
@@ -92,12 +96,14 @@ def write_tables(report: Report, output_dir: str) -> None:
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
-    try:
-        args, report = accept(make_parser(), argv, operands)
-    except Finished as e:
-        return e.status
-    if args.table is not None:
-        return write_standard_output(table_csv(report, args.table))
+    """The command; bad usage, --help and a refused report end it through
+    SystemExit, as argparse ends a command."""
+    parser = make_parser()
+    args = parser.parse_args(argv)
+    table, source = operands(parser, args)
+    report = parser.read(source)
+    if table is not None:
+        return write_standard_output(table_csv(report, table))
     try:
         write_tables(report, args.output_dir)
     except OSError as e:
