@@ -1,15 +1,21 @@
-"""A checked report as three CSV tables, for a spreadsheet, R or pandas:
+"""A checked report as CSV tables, for a spreadsheet, R or pandas:
 
   customers   one row per customer of the run: its day, its number within
-              the day, its class, the nine columns of its row, and the
-              minutes it actually spent in the queue
+              the day, its class, the nine columns of its row (the waiting
+              column as printed, 1 for who did not wait), and the minutes it
+              actually spent in the queue
   days        one row per day: the five figures its summary printed
-  intervals   one row per interval report: its name, its two bounds and,
-              for the queue-length report only, the largest queue
+  intervals   one row per interval report: its name and its two bounds
+  summary     one row per measure of the run across its days (summary.py):
+              mean, standard deviation, 95 % interval, and the bounds of the
+              program's own interval report for it
 
-Every number is the report's own text, never re-rounded. The tables are
-written with the csv module as RFC 4180 describes them: a header row, CR LF
-line ends, fields quoted only where they need it; in UTF-8.
+Figures the report printed are its own text, never re-rounded; figures
+computed here are written with six significant digits, as %g writes them.
+Column names say what a column holds and are no reserved word of Python or
+R. The tables are written with the csv module: a header row, LF line ends
+(what awk, cut, sort and grep expect, and pandas, R and spreadsheets read),
+fields quoted only where they need it; in UTF-8.
 """
 
 import csv
@@ -17,13 +23,17 @@ import io
 from typing import Callable, Iterator, Sequence
 
 from .model import Report
+from .summary import summary
 
 Cells = Sequence[str]
 
-CUSTOMER_COLUMNS = ("day", "customer", "class", "gap", "service", "arrival", "start", "end",
-                    "waited", "in_shop", "idle", "queue_minutes")
-DAY_COLUMNS = ("day", "customers", "waiters", "wait_total", "wait_mean", "idle_mean_div_100")
-INTERVAL_COLUMNS = ("name", "lower", "upper", "max_queue_length")
+CUSTOMER_COLUMNS = ("day", "customer", "customer_class", "gap", "service", "arrival", "start",
+                    "end", "waited_printed", "in_shop", "idle", "queued_minutes")
+DAY_COLUMNS = ("day", "customers", "waiters", "waited_printed_total", "waited_printed_mean",
+               "idle_per_customer_div_100")
+INTERVAL_COLUMNS = ("report", "lower", "upper")
+SUMMARY_COLUMNS = ("measure", "mean", "sd", "lower_95", "upper_95", "report_lower",
+                   "report_upper")
 
 
 def customer_rows(report: Report) -> Iterator[Cells]:
@@ -43,8 +53,18 @@ def day_rows(report: Report) -> Iterator[Cells]:
 
 
 def interval_rows(report: Report) -> Iterator[Cells]:
+    # The queue-length report's Max_Qeue_Lentgh line is no bound: it is the
+    # largest figure of the days table's waiters column (the parser checks
+    # that), and it stays there rather than fill one row of a column here.
     for r in report.intervals:
-        yield (r.key, r.lower.text, r.upper.text, r.max_queue.text if r.max_queue else "")
+        yield r.key, r.lower.text, r.upper.text
+
+
+def summary_rows(report: Report) -> Iterator[Cells]:
+    for m in summary(report):
+        lower, upper = m.interval
+        bounds = (m.report.lower.text, m.report.upper.text) if m.report else ("", "")
+        yield (m.name, *("%g" % v for v in (m.mean, m.sd, lower, upper)), *bounds)
 
 
 # name: (header, rows), in the order the tables are listed and written.
@@ -52,6 +72,7 @@ TABLES: dict[str, tuple[Cells, Callable[[Report], Iterator[Cells]]]] = {
     "customers": (CUSTOMER_COLUMNS, customer_rows),
     "days": (DAY_COLUMNS, day_rows),
     "intervals": (INTERVAL_COLUMNS, interval_rows),
+    "summary": (SUMMARY_COLUMNS, summary_rows),
 }
 
 
@@ -59,7 +80,7 @@ def table_csv(report: Report, name: str) -> bytes:
     """The table called name, as the bytes of a CSV file."""
     header, rows = TABLES[name]
     text = io.StringIO()
-    writer = csv.writer(text, lineterminator="\r\n")
+    writer = csv.writer(text, lineterminator="\n")
     writer.writerow(header)
     writer.writerows(rows(report))
     return text.getvalue().encode("utf-8")

@@ -19,15 +19,21 @@ NAMES = ", ".join(TABLES)
 USAGE = f"{PROG} ({'|'.join(TABLES)} | --output-dir DIR) [REPORT]"
 DESCRIPTION = """\
 Turn a barbershop report (the output of `barbershop`) into CSV tables:
-  customers   one row per customer: day, number, class, the nine columns
-              of its row, and queue_minutes (start - arrival)
+  customers   one row per customer: day, number, customer_class, the nine
+              columns of its row (waited_printed: the report's waiting
+              column, 1 for a customer who did not wait), and
+              queued_minutes, the minutes actually queued (start - arrival)
   days        one row per day: the five figures of its summary
-  intervals   one row per interval report: name, lower, upper bound and
-              max_queue_length (the queue-length report only)
+  intervals   one row per interval report: its name, lower and upper bound
+  summary     one row per measure of the run across its 20 days: mean, sd,
+              95 % interval (mean -/+ 2.093 sd / sqrt(20)), and the bounds
+              of the report's own interval for it (empty where none)
 
 Name one table to write it to standard output, or give --output-dir to
-write all three, as TABLE.csv, into DIR. Numbers are written as the report
-prints them; RFC 4180 CSV (header row, CR LF line ends), UTF-8.
+write all four, as TABLE.csv, into DIR. Printed figures are the report's
+own text; computed ones have six significant digits (%g). CSV with a
+header row and LF line ends, UTF-8; barbershop-tables(1) gives every
+column and its unit.
 
 REPORT is a saved report; without it, or with `-`, the report is read from
 standard input. Line ends may be LF or CR LF."""
@@ -40,8 +46,8 @@ when a reader of standard output stops early, as `| head` does);
 def make_parser() -> ArgumentParser:
     parser = ArgumentParser(PROG, USAGE, DESCRIPTION, EPILOG)
     parser.add_argument("--output-dir", type=folder, metavar="DIR",
-                        help="write customers.csv, days.csv and intervals.csv into DIR "
-                             "(created if missing), all three or none")
+                        help="write customers.csv, days.csv, intervals.csv and summary.csv into "
+                             "DIR (created if missing), all four or none")
     # TABLE and REPORT, told apart in operands(): with --output-dir there is
     # no TABLE, which argparse cannot say.
     parser.add_argument("operands", nargs="*", metavar="TABLE", help=argparse.SUPPRESS)

@@ -88,19 +88,35 @@ class Pictures(support.TestCase):
 
 @support.needs_matplotlib
 class DaysPicture(support.TestCase):
-    def test_each_panel_shows_its_own_interval_reports(self):
-        # The red bars on the right of each row of the days picture, from
-        # bottom to top, against the golden report's interval reports
-        # (lines 342-352): none for customers; the maximum queue length and
-        # the number in queue for the waiters; the mean delay; the idle share.
+    def test_each_row_is_a_measure_of_the_summary(self):
+        # From top to bottom, the rows are the summary's six measures: the
+        # days' values as bars, the 20-day mean as a line, and in red the
+        # program's interval report about the same figure, against the
+        # golden report's lines 346-347, 349-350, 352-353 and 342-343: none
+        # for the customers and the share who waited; the mean delay beside
+        # the minutes queued per customer; the number in queue beside the
+        # time-average number waiting; the idle share; the maximum queue
+        # length beside the most customers waiting at once.
         from barbershop_tools.pictures import RED, draw_days
         fig = draw_days(parse_report(GOLDEN))
-        drawn = []
-        for right in fig.axes[1::2]:
-            drawn.append([tuple(round(y, 6) for y in bar.lines[2][0].get_segments()[0][:, 1])
-                          for bar in right.containers if bar.lines[0].get_color() == RED])
-        self.assertEqual(drawn, [[], [(-0.13934, 0.13934), (0.0, 0.0)],
-                                 [(-1.82163, 3.82163)], [(-0.057273, 0.729273)]])
+        lefts, rights = fig.axes[0::2], fig.axes[1::2]
+        drawn = [[tuple(round(y, 6) for y in bar.lines[2][0].get_segments()[0][:, 1])
+                  for bar in right.containers if bar.lines[0].get_color() == RED]
+                 for right in rights]
+        self.assertEqual(drawn, [[], [], [(-1.82163, 3.82163)], [(0.0, 0.0)],
+                                 [(-0.057273, 0.729273)], [(-0.13934, 0.13934)]])
+        # Bars of days 1, 2, 7 and 20 (worked out by hand from the report:
+        # day 2's one waiter queued 3 minutes, 382 - 379, of its 12
+        # customers' day that ended at 554; day 7's two never at once).
+        bars = [[round(p.get_height(), 6) for i, p in enumerate(left.patches) if i in (0, 1, 6, 19)]
+                for left in lefts]
+        self.assertEqual(bars, [[10, 12, 11, 10], [0, round(1 / 12, 6), round(2 / 11, 6), 0],
+                                [0, 0.25, round(5 / 11, 6), 0],
+                                [0, round(3 / 554, 6), round(5 / 529, 6), 0],
+                                [round(330 / 542, 6), round(295 / 554, 6), round(280 / 529, 6),
+                                 round(336 / 553, 6)], [0, 1, 1, 0]])
+        means = [round(left.lines[0].get_ydata()[0], 6) for left in lefts]
+        self.assertEqual(means, [10.95, 0.04553, 0.131136, 0.002783, 0.551407, 0.45])
 
 
 @support.needs_matplotlib

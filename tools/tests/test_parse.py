@@ -2,10 +2,11 @@
 generator start states; the figures the pictures are drawn from."""
 
 
-from barbershop_tools.measures import quartiles, t_interval, usage_profile
+from barbershop_tools.measures import quartiles, usage_profile
 from barbershop_tools.model import COLUMNS, Day, Printed, Row
 from barbershop_tools.printed import ReportError, printed_real
 from barbershop_tools.report import parse_report
+from barbershop_tools.summary import summary
 
 from . import support
 
@@ -87,9 +88,11 @@ class DayFigures(support.TestCase):
     def test_customers_mean_and_t_interval(self):
         # 219 / 20; sum of squares 8.95, s = sqrt(8.95 / 19) = 0.686333,
         # 2.093 * s / sqrt(20) = 0.32121
-        mean, half = t_interval([d.customers for d in self.days])
-        self.assertAlmostEqual(mean, 10.95, places=9)
-        self.assertAlmostEqual(half, 0.32121, places=5)
+        customers = summary(parse_report(support.golden_bytes()))[0]
+        self.assertEqual(customers.name, "customers")
+        self.assertAlmostEqual(customers.mean, 10.95, places=9)
+        self.assertAlmostEqual(customers.sd, 0.686333, places=6)
+        self.assertAlmostEqual(customers.half_width, 0.32121, places=5)
 
     def test_per_day_values(self):
         day1, day2 = self.days[0], self.days[1]
