@@ -37,6 +37,8 @@ def up_to_day(day):
     return report(LINES[:dashed[day - 1] + 1])
 
 
+STRAY_CR = "a carriage return (CR) not followed by a line feed: a report's lines end in LF or CR LF"
+
 # name, standard input, arguments, the line named (None: no line), text the message holds.
 # Golden facts used: lines 1-3 are day 1's customers 1-3
 # (1 31 14 31 31 45 1 14 31 / 2 56 24 87 87 111 1 24 42 / 3 40 22 127 127 149 1 22 16);
@@ -152,8 +154,20 @@ CASES = (
      "upper bound 3.8216 of the mean delay report"),
     ("interval bound not a number", replace(352, "Final_Result2:nan"), [], 352, "not a number"),
     ("text after the reports", report(LINES + ["extra"]), [], 353, "after the interval reports"),
+    # Line ends: LF or CR LF, nothing else; any other carriage return is
+    # named as such (it used to be found as a number or a row that does not
+    # read, with the CR somewhere in the message).
     ("bare CR inside a line", replace(1, "1    31    14    31\r    31    45    1    14    31    "),
-     [], 1, "expected customer row 1 of day 1"),
+     [], 1, STRAY_CR),
+    ("CR CR LF on a row", GOLDEN.replace(b"31    \n", b"31    \r\r\n", 1), [], 1, STRAY_CR),
+    ("CR CR LF on a summary line", replace(11, "Sum Of Customers:10\r\r"), [], 11, STRAY_CR),
+    ("CR CR LF on the dashed line", replace(16, LINES[15] + "\r\r"), [], 16, STRAY_CR),
+    ("CR CR LF on the last line", replace(352, "Final_Result2:0.729273\r\r"), [], 352, STRAY_CR),
+    ("CR CR LF everywhere", GOLDEN.replace(b"\n", b"\r\r\n"), [], 1, STRAY_CR),
+    ("CR alone", GOLDEN.replace(b"\n", b"\r"), [], 1, STRAY_CR),
+    ("CR LF, then CR CR LF on line 41",
+     report(LINES[:40]).replace(b"\n", b"\r\n") + report(LINES[40:]).replace(b"\n", b"\r\r\n", 1),
+     [], 41, STRAY_CR),
     ("NUL bytes", b"\x00\x01\x02\x03", [], 1, "binary data (byte 0x00)"),
     ("a first line longer than any row", b"1    " * 5000, [], 1,
      "expected customer row 1 of day 1"),

@@ -7,6 +7,12 @@ import struct
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
+try:
+    from matplotlib.colors import to_hex
+except ImportError:   # the tests that use it skip themselves
+    pass
+
+from barbershop_tools.measures import usage_profile
 from barbershop_tools.report import parse_report
 
 from . import support
@@ -137,6 +143,80 @@ class TimelinePicture(support.TestCase):
                                  (8, 385, 388), (9, 198, 201), (13, 494, 497), (16, 108, 110),
                                  (17, 378, 383), (18, 421, 422)])
         self.assertEqual(triangles, [(day, arrival) for day, arrival, _ in waits])
+
+
+def legend_colours(fig):
+    """The legend's labels and the face colour of each label's patch."""
+    legend = fig.legends[0]
+    handles = getattr(legend, "legend_handles", None) or legend.legendHandles
+    return {text.get_text(): to_hex(handle.get_facecolor())
+            for text, handle in zip(legend.get_texts(), handles) if hasattr(handle, "get_facecolor")}
+
+
+def bars(collection):
+    """(day, start, length) of each bar of a broken_barh collection."""
+    out = []
+    for path in collection.get_paths():
+        xs, ys = path.vertices[:, 0], path.vertices[:, 1]
+        out.append((round((ys.min() + ys.max()) / 2), int(xs.min()), int(xs.max() - xs.min())))
+    return out
+
+
+@support.needs_matplotlib
+class TimelineClasses(support.TestCase):
+    def test_each_class_in_its_legend_colour(self):
+        # Every service bar is drawn in the colour the legend gives its
+        # class: odd customers short, even ones long. Day 1 from the
+        # report's lines 1-10 as (start, service); over the run, 115 short
+        # services and 104 long ones (219 customers, 11 days with an odd
+        # number of them).
+        from barbershop_tools.pictures import draw_timeline
+        fig = draw_timeline(parse_report(GOLDEN))
+        colours = legend_colours(fig)
+        short = colours["service, short class (odd customers)"]
+        long = colours["service, long class (even customers)"]
+        self.assertNotEqual(short, long)
+        drawn = {short: [], long: []}
+        for collection in fig.axes[0].collections:
+            colour = to_hex(collection.get_facecolor()[0])
+            self.assertIn(colour, drawn)
+            drawn[colour] += bars(collection)
+        self.assertEqual((len(drawn[short]), len(drawn[long])), (115, 104))
+        self.assertEqual([(start, length) for day, start, length in drawn[short] if day == 1],
+                         [(31, 14), (127, 22), (242, 12), (331, 17), (444, 21)])
+        self.assertEqual([(start, length) for day, start, length in drawn[long] if day == 1],
+                         [(87, 24), (205, 30), (305, 26), (400, 23), (519, 23)])
+        # Day 2's customer 9, who waited 379 to 382, is served from 382.
+        self.assertIn((2, 382, 18), drawn[short])
+
+
+class UsageProfile(support.TestCase):
+    # Minutes queued per day, start - arrival over the day's customers,
+    # worked out with awk from the report: 29 in all, over 10 waits.
+    QUEUED = [0, 3, 0, 0, 4, 0, 5, 3, 3, 0, 0, 0, 3, 0, 0, 2, 5, 1, 0, 0]
+
+    def test_the_profile_holds_every_queue_minute(self):
+        edges, busy, waiting = usage_profile(parse_report(GOLDEN).days)
+        self.assertEqual(edges[-1], 570)   # the last service ends at 569
+        self.assertEqual([round(sum(w) * 15, 9) for w in waiting], self.QUEUED)
+        # Day 13's wait runs from 494 to 497, across a quarter-hour edge:
+        # 1 minute in 480-495, 2 in 495-510.
+        self.assertEqual([round(w * 15, 9) for w in waiting[12][32:34]], [1, 2])
+        # The services: 4742 minutes in all (the report's service column).
+        self.assertEqual(round(sum(map(sum, busy)) * 15, 9), 4742)
+
+    @support.needs_matplotlib
+    def test_the_drawn_means_hold_them_too(self):
+        # The lower panel's mean line, a step per quarter hour, times 15
+        # minutes and 20 days, is the run's 29 queue-minutes; the upper
+        # panel's (in %) is its 4742 minutes of service.
+        from barbershop_tools.pictures import draw_usage
+        fig = draw_usage(parse_report(GOLDEN))
+        totals = []
+        for ax, scale in zip(fig.axes, (100, 1)):
+            line = next(l for l in ax.lines if l.get_label().startswith("mean over"))
+            totals.append(round(sum(line.get_ydata()[:-1]) / scale * 15 * 20, 9))
+        self.assertEqual(totals, [4742, 29])
 
 
 @support.needs_matplotlib
