@@ -5,7 +5,7 @@ The report is read whole (never more than the longest report can be) and
 checked against the model before anything is drawn or written: every
 customer row must follow from its predecessor the way the simulation
 builds it, every day summary must print what its rows give, and the
-interval reports must print what the last day gives. Only a report that
+interval reports must print what the days give. Only a report that
 passes is used; pictures and tables go into temporary files that are
 renamed into place once all of them exist, so a bad report never leaves a
 half-written folder.

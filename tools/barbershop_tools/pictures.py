@@ -152,7 +152,7 @@ DAY_ROWS = {
         "share", "program:\nidle share\n(idle per\ncustomer / 100)"),
     "most_waiting_at_once": (
         "Most customers waiting at once (from arrival to start of service)", "customers",
-        "program:\nmax queue\nlength"),
+        "program:\nmax queue length\n(most who\nwaited on a day)"),
 }
 
 
@@ -219,7 +219,7 @@ def draw_days(report: Report) -> Figure:
     fig.legend(handles=handles, loc="lower center", ncol=2, frameon=False, fontsize=9)
     fig.suptitle(f"Day by day: the {n} days, their mean with a 95 % interval, "
                  f"and the program's own interval reports", fontsize=11)
-    fig.subplots_adjust(left=0.1, right=0.98, top=0.955, bottom=0.075)
+    fig.subplots_adjust(left=0.1, right=0.98, top=0.955, bottom=0.085)
     return fig
 
 

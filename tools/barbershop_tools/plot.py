@@ -18,11 +18,15 @@ DESCRIPTION = f"""\
 Draw three pictures from a barbershop report (the output of `barbershop`):
   timeline   every customer of the {REPLICATIONS} days on one minute axis
   usage      the barber's busy share and the customers waiting, over the day
-  days       per day: customers, waiters, mean wait, idle share, with
-             95 % intervals across the days beside the report's own
+  days       six measures of the run day by day (customers, share who
+             waited, minutes queued per customer, time-average number
+             waiting, idle share, most waiting at once), each with its
+             mean over the days and 95 % interval, beside the program's
+             own interval report for it where it prints one (computed
+             from one day's figures)
 
 REPORT is a saved report; without it, or with `-`, the report is read from
-standard input. Line ends may be LF or CR LF."""
+standard input. Lines end in LF or CR LF."""
 EPILOG = """\
 exit status: 0 pictures written; 1 the pictures could not be drawn (no
 matplotlib) or written; 2 bad usage or a report that is not whole and

@@ -4,7 +4,7 @@ day, with the mean over the days, the sample standard deviation and the
 95 % Student-t interval of the mean, beside the program's interval report
 for the same measure where it prints one.
 
-The report's interval reports are computed from the last day alone, with
+The report's interval reports are computed from one day's figures, with
 the constant 10 where the number of days would be, and the waiting column
 they start from counts 1 minute for a customer who did not wait; these
 measures use every day and the minutes actually queued (start - arrival).

@@ -36,7 +36,7 @@ header row and LF line ends, UTF-8; barbershop-tables(1) gives every
 column and its unit.
 
 REPORT is a saved report; without it, or with `-`, the report is read from
-standard input. Line ends may be LF or CR LF."""
+standard input. Lines end in LF or CR LF."""
 EPILOG = """\
 exit status: 0 tables written; 1 the tables could not be written (quietly
 when a reader of standard output stops early, as `| head` does);
