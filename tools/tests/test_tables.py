@@ -295,13 +295,14 @@ class Command(support.TestCase):
                                      .encode()))
 
     def test_needs_no_matplotlib(self):
-        # With matplotlib made unimportable, the command still converts.
-        code = ("import sys; sys.modules['matplotlib'] = None; sys.path.insert(0, sys.argv[1]); "
-                "from barbershop_tools.tables import main; sys.exit(main(['intervals']))")
-        result = subprocess.run([sys.executable, "-B", "-c", code, support.TOOLS],
+        # With matplotlib made unimportable, the command still converts
+        # (python3 -c finds the package in its working folder, tools/).
+        code = ("import sys; sys.modules['matplotlib'] = None; "
+                "from barbershop_tools.tables import main; sys.exit(main(['summary']))")
+        result = subprocess.run([sys.executable, "-B", "-c", code], cwd=support.TOOLS,
                                 input=GOLDEN, capture_output=True, timeout=60)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
-        self.assertTrue(result.stdout.startswith(b"report,lower,upper\n"))
+        self.assertTrue(result.stdout.startswith(b"measure,mean,sd,"))
 
     def test_help_as_the_script_and_as_a_module(self):
         for as_module in (False, True):
