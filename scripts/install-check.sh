@@ -3,13 +3,16 @@
 # gets: bin/barbershop printing the golden report, bin/barbershop-plot
 # drawing its three pictures from that report and bin/barbershop-tables
 # turning it into tables (run as a Debian user runs them, from their own
-# first line, with PATH /usr/bin:/bin), and manual pages that groff renders
+# first line, with PATH /usr/bin:/bin), both finding their package
+# barbershop_tools in share/barbershop and leaving nothing new in the
+# installed tree (no __pycache__), and manual pages that groff renders
 # without a single warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+out=$(mktemp -d)   # what the commands write, outside the installed tree
+trap 'rm -rf "$prefix" "$out"' EXIT
 make --no-print-directory build >/dev/null
 cmake --install build --prefix "$prefix" >/dev/null
 
@@ -20,18 +23,33 @@ for file in "$program" "$plot" "$tables"; do
   [[ -x "$file" ]] || { echo "install: no $file"; exit 1; }
 done
 scripts/check-golden "installed bin/barbershop" "$program" || exit 1
+[[ -f $prefix/share/barbershop/barbershop_tools/__init__.py ]] ||
+  { echo "install: no package in $prefix/share/barbershop/barbershop_tools"; exit 1; }
+installed() { (cd "$prefix" && find . | LC_ALL=C sort); }
+before=$(installed)
 
-pictures=$prefix/pictures
-(cd "$prefix" && "$program" | env -i PATH=/usr/bin:/bin "$plot" --output-dir "$pictures") ||
+for command in "$plot" "$tables"; do
+  env -i PATH=/usr/bin:/bin "$command" --help >/dev/null ||
+    { echo "install: the installed ${command##*/} --help failed"; exit 1; }
+done
+
+pictures=$out/pictures
+(cd "$out" && "$program" | env -i PATH=/usr/bin:/bin "$plot" --output-dir "$pictures") ||
   { echo "install: the installed barbershop-plot did not draw the report"; exit 1; }
 for picture in timeline usage days; do
   [[ -s "$pictures/$picture.svg" ]] || { echo "install: barbershop-plot drew no $picture.svg"; exit 1; }
 done
 
-"$program" | env -i PATH=/usr/bin:/bin "$tables" --output-dir "$prefix/tables" ||
+"$program" | env -i PATH=/usr/bin:/bin "$tables" --output-dir "$out/tables" ||
   { echo "install: the installed barbershop-tables did not convert the report"; exit 1; }
-[[ $(wc -l < "$prefix/tables/customers.csv") == 220 ]] ||
+[[ $(wc -l < "$out/tables/customers.csv") == 220 ]] ||
   { echo "install: barbershop-tables wrote no customers.csv of 219 rows and a header"; exit 1; }
+after=$(installed)
+[[ "$after" == "$before" ]] || {
+  echo "install: running the installed commands changed the installed tree:"
+  diff <(echo "$before") <(echo "$after") || true
+  exit 1
+}
 
 for name in barbershop barbershop-plot barbershop-tables; do
   page=$prefix/share/man/man1/$name.1
@@ -40,4 +58,5 @@ for name in barbershop barbershop-plot barbershop-tables; do
   [[ -z "$warnings" ]] || { echo "install: groff warns about $name.1:"; echo "$warnings"; exit 1; }
 done
 echo "install: bin/barbershop prints the golden report, bin/barbershop-plot draws it," \
-  "bin/barbershop-tables converts it; the three manual pages render without warnings"
+  "bin/barbershop-tables converts it, leaving the installed tree as it was;" \
+  "the three manual pages render without warnings"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The companion's Python: pyflakes over tools/ (the package and its tests),
+# The companions' Python: pyflakes over tools/ (the package and its tests),
 # and mypy in strict mode over the package (settings in tools/mypy.ini).
 # mypy is Debian's python3-mypy, a module of /usr/bin/python3.
 set -euo pipefail
@@ -9,4 +9,4 @@ scripts/install-packages.sh pyflakes3 python3-mypy
 echo "== pyflakes"
 pyflakes3 tools
 echo "== mypy"
-/usr/bin/python3 -m mypy --cache-dir build-lint/mypy --config-file tools/mypy.ini tools/barbershop_plot
+/usr/bin/python3 -m mypy --cache-dir build-lint/mypy --config-file tools/mypy.ini tools/barbershop_tools

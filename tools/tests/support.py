@@ -1,53 +1,68 @@
-"""What the companion's tests share: where things are, loading the command's
-package, running it as a process, and the golden report.
+"""What the companions' tests share: where things are, a time limit for
+every test, the skip for the drawing tests, running a command as a
+process, the golden report and reports of other runs."""
 
-Reading and refusing reports needs only the standard library; the drawing
-tests call require_matplotlib(), which without matplotlib exits with status
-77, which CTest shows as skipped, after saying why.
-"""
-
+import faulthandler
 import functools
-import importlib
 import importlib.util
 import os
+import signal
 import subprocess
 import sys
 import unittest
 
-SKIPPED = 77
-
-
-def require_matplotlib():
-    if importlib.util.find_spec("matplotlib") is None:
-        print(f"SKIPPED: {sys.executable} has no matplotlib; install python3-matplotlib "
-              f"to test drawing with barbershop-plot")
-        sys.exit(SKIPPED)
-
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-TOOL = os.path.join(os.path.dirname(HERE), "barbershop-plot")
-TABLES_TOOL = os.path.join(os.path.dirname(HERE), "barbershop-tables")
+TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PLOT = os.path.join(TOOLS, "barbershop-plot")
+TABLES = os.path.join(TOOLS, "barbershop-tables")
 # The module python3 -m runs for each command.
-MODULES = {TOOL: "barbershop_plot", TABLES_TOOL: "barbershop_plot.tables_command"}
-GOLDEN = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tests", "golden", "full_run.txt")
+MODULES = {PLOT: "barbershop_tools.plot", TABLES: "barbershop_tools.tables"}
+GOLDEN = os.path.join(os.path.dirname(TOOLS), "tests", "golden", "full_run.txt")
+# Where `make test` builds barbershop-seeded, for a run by hand.
+SEEDED = os.path.join(os.path.dirname(TOOLS), "build", "barbershop-seeded")
+
+needs_matplotlib = unittest.skipUnless(
+    importlib.util.find_spec("matplotlib") is not None,
+    f"{sys.executable} has no matplotlib (on Debian: apt install python3-matplotlib)")
+
+# Seconds a test may run; every process a test starts has a time limit too.
+TIME_LIMIT = 60
 
 
-def load_tool():
-    """The command's package, barbershop_plot, beside the command in tools/."""
-    sys.dont_write_bytecode = True
-    sys.path.insert(0, os.path.dirname(TOOL))
-    return importlib.import_module("barbershop_plot")
+class TimedOut(Exception):
+    pass
+
+
+class TestCase(unittest.TestCase):
+    """A test that fails under its own name when it runs longer than
+    TIME_LIMIT seconds, instead of hanging the suite: SIGALRM interrupts
+    it with TimedOut. Should the interpreter itself be stuck, where no
+    signal handler can run, faulthandler ends the process a little later
+    with every thread's stack, which names the test too."""
+
+    def run(self, result=None):
+        def stop(signum, frame):
+            raise TimedOut(f"{self.id()} ran longer than its time limit, {TIME_LIMIT} s")
+
+        previous = signal.signal(signal.SIGALRM, stop)
+        signal.alarm(TIME_LIMIT)
+        faulthandler.dump_traceback_later(TIME_LIMIT + 30, exit=True)
+        try:
+            return super().run(result)
+        finally:
+            signal.alarm(0)
+            faulthandler.cancel_dump_traceback_later()
+            signal.signal(signal.SIGALRM, previous)
 
 
 @functools.lru_cache(maxsize=None)
 def report_for_state(state):
     """The report the program prints when its generator starts from state,
-    from barbershop-seeded, which CTest names in BARBERSHOP_SEEDED; without
-    it the test is skipped."""
-    program = os.environ.get("BARBERSHOP_SEEDED")
-    if not program:
-        raise unittest.SkipTest("BARBERSHOP_SEEDED names no program "
-                                "(CTest sets it to the built barbershop-seeded)")
+    from barbershop-seeded: the one CTest names in BARBERSHOP_SEEDED, or
+    else the one `make test` built; without either the test is skipped."""
+    program = os.environ.get("BARBERSHOP_SEEDED") or SEEDED
+    if not os.path.isfile(program):
+        raise unittest.SkipTest(f"no barbershop-seeded at {program} (build it, or name it in "
+                                f"BARBERSHOP_SEEDED)")
     return subprocess.run([program, str(state)], check=True, stdout=subprocess.PIPE,
                           timeout=60).stdout
 
@@ -57,13 +72,12 @@ def golden_bytes():
         return f.read()
 
 
-def run_tool(args, stdin=b"", cwd=None, as_module=False, tool=TOOL):
-    """Run the command tool (barbershop-plot unless TABLES_TOOL is named)
-    with this interpreter, as the script or (as_module) as python3 -m."""
-    env = None
+def run_tool(args, stdin=b"", cwd=None, as_module=False, tool=PLOT, env=None):
+    """Run the command tool (barbershop-plot unless TABLES is named) with
+    this interpreter, as the script or (as_module) as python3 -m."""
     command = [sys.executable, tool]
     if as_module:
-        env = dict(os.environ, PYTHONPATH=os.path.dirname(tool), PYTHONDONTWRITEBYTECODE="1")
+        env = dict(env or os.environ, PYTHONPATH=TOOLS, PYTHONDONTWRITEBYTECODE="1")
         command = [sys.executable, "-m", MODULES[tool]]
     return subprocess.run(command + list(args), input=stdin, cwd=cwd, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)

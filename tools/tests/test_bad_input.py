@@ -6,9 +6,8 @@ import os
 import subprocess
 import sys
 import tempfile
-import unittest
 
-import support
+from . import support
 
 GOLDEN = support.golden_bytes()
 LINES = GOLDEN.decode("ascii").split("\n")[:-1]   # 352 lines, no line ends
@@ -37,6 +36,8 @@ def up_to_day(day):
     dashed = [i for i, line in enumerate(LINES) if line.startswith("-" * 16 + "final")]
     return report(LINES[:dashed[day - 1] + 1])
 
+
+STRAY_CR = "a carriage return (CR) not followed by a line feed: a report's lines end in LF or CR LF"
 
 # name, standard input, arguments, the line named (None: no line), text the message holds.
 # Golden facts used: lines 1-3 are day 1's customers 1-3
@@ -121,7 +122,7 @@ CASES = (
     ("six thousand digits in a row",
      replace(2, "2    56    24    87    87    111    1    24    4" + "2" * 6000 + "    "), [], 2,
      "expected a customer row"),
-    ("the largest queue with a leading zero", replace(341, "Max_Qeue_Lentgh:02"), [], 341,
+    ("Max_Qeue_Lentgh with a leading zero", replace(341, "Max_Qeue_Lentgh:02"), [], 341,
      "not a whole number"),
     ("a count of waiters as a real", replace(30, "MaxStopInQueue Is:1.0"), [], 30,
      "counts 1.0 customers who waited"),
@@ -130,14 +131,14 @@ CASES = (
     ("a count of waiters of -0", replace(12, "MaxStopInQueue Is:-0"), [], 12,
      "counts -0 customers who waited"),
     # Reals beyond any float.
-    ("a mean wait beyond any float", replace(14, "AvrageStopInQueue Is:1e+999"), [], 14,
+    ("a waiting mean beyond any float", replace(14, "AvrageStopInQueue Is:1e+999"), [], 14,
      "gives 1e+999 as the waiting total per customer"),
     ("a bound beyond a float", replace(352, "Final_Result2:1e+39"), [], 352,
      "upper bound 1e+39 of the idle share report"),
     ("summary waiters", replace(12, "MaxStopInQueue Is:1"), [], 12, "counts 1 customers who waited"),
     ("summary waiting total", replace(13, "AvrageTimeStopInQueue Is:11"), [], 13,
      "the rows add up to 10"),
-    ("summary mean wait", replace(14, "AvrageStopInQueue Is:1.1"), [], 14, "10 / 10 is 1"),
+    ("summary waiting mean", replace(14, "AvrageStopInQueue Is:1.1"), [], 14, "10 / 10 is 1"),
     ("summary idle", replace(15, "AvrageIdleTime Is:0.34"), [], 15, "330 / 10 / 100 is 0.33"),
     ("summary label", replace(12, "MaxStopInQueue:0"), [], 12, "expected the summary of day 1"),
     ("dashed line", replace(16, "-" * 30), [], 16, "expected the dashed line"),
@@ -145,16 +146,28 @@ CASES = (
      "a report has 20 days"),
     ("interval header", replace(340, "--------Hade Aksare Toule Saf--------------"), [], 340,
      "expected the maximum queue length report"),
-    ("largest queue", replace(341, "Max_Qeue_Lentgh:3"), [], 341,
+    ("Max_Qeue_Lentgh too large", replace(341, "Max_Qeue_Lentgh:3"), [], 341,
      "Max_Qeue_Lentgh 3 is not the largest number of customers who waited on one day, 2"),
-    ("largest queue too small", replace(341, "Max_Qeue_Lentgh:1"), [], 341,
+    ("Max_Qeue_Lentgh too small", replace(341, "Max_Qeue_Lentgh:1"), [], 341,
      "Max_Qeue_Lentgh 1 is not the largest number of customers who waited on one day, 2"),
     ("interval bound", replace(346, "Final_Result2:3.8216"), [], 346,
      "upper bound 3.8216 of the mean delay report"),
     ("interval bound not a number", replace(352, "Final_Result2:nan"), [], 352, "not a number"),
     ("text after the reports", report(LINES + ["extra"]), [], 353, "after the interval reports"),
+    # Line ends: LF or CR LF, nothing else; any other carriage return is
+    # named as such (it used to be found as a number or a row that does not
+    # read, with the CR somewhere in the message).
     ("bare CR inside a line", replace(1, "1    31    14    31\r    31    45    1    14    31    "),
-     [], 1, "expected customer row 1 of day 1"),
+     [], 1, STRAY_CR),
+    ("CR CR LF on a row", GOLDEN.replace(b"31    \n", b"31    \r\r\n", 1), [], 1, STRAY_CR),
+    ("CR CR LF on a summary line", replace(11, "Sum Of Customers:10\r\r"), [], 11, STRAY_CR),
+    ("CR CR LF on the dashed line", replace(16, LINES[15] + "\r\r"), [], 16, STRAY_CR),
+    ("CR CR LF on the last line", replace(352, "Final_Result2:0.729273\r\r"), [], 352, STRAY_CR),
+    ("CR CR LF everywhere", GOLDEN.replace(b"\n", b"\r\r\n"), [], 1, STRAY_CR),
+    ("CR alone", GOLDEN.replace(b"\n", b"\r"), [], 1, STRAY_CR),
+    ("CR LF, then CR CR LF on line 41",
+     report(LINES[:40]).replace(b"\n", b"\r\n") + report(LINES[40:]).replace(b"\n", b"\r\r\n", 1),
+     [], 41, STRAY_CR),
     ("NUL bytes", b"\x00\x01\x02\x03", [], 1, "binary data (byte 0x00)"),
     ("a first line longer than any row", b"1    " * 5000, [], 1,
      "expected customer row 1 of day 1"),
@@ -175,11 +188,11 @@ CASES = (
      "argument --format: expected one argument"),
     ("empty output folder", GOLDEN, ["--output-dir="], None,
      "argument --output-dir: needs a folder name"),
-    ("two reports", GOLDEN, ["a.txt", "b.txt"], None, "more than one REPORT given ('a.txt' and 'b.txt')"),
+    ("two reports", GOLDEN, ["a.txt", "b.txt"], None, "unrecognized arguments: b.txt"),
 )
 
 
-class BadInput(unittest.TestCase):
+class BadInput(support.TestCase):
     def test_table(self):
         with tempfile.TemporaryDirectory() as work:
             out = os.path.join(work, "out")
@@ -239,7 +252,7 @@ class BadInput(unittest.TestCase):
         # Open for writing only: reading it fails with EBADF.
         with tempfile.TemporaryDirectory() as work:
             with open(os.path.join(work, "input"), "wb") as stdin:
-                result = subprocess.run([sys.executable, support.TOOL, "--output-dir", work],
+                result = subprocess.run([sys.executable, support.PLOT, "--output-dir", work],
                                         stdin=stdin, capture_output=True, timeout=60)
             self.assertEqual((result.returncode, result.stdout, result.stderr),
                              (2, b"", b"barbershop-plot: cannot read standard input: "
@@ -247,7 +260,7 @@ class BadInput(unittest.TestCase):
             self.assertEqual(os.listdir(work), ["input"])
 
     def test_help_and_bad_usage_as_a_module(self):
-        # python3 -m barbershop_plot is the same command.
+        # python3 -m barbershop_tools is the same command.
         for as_module in (False, True):
             with self.subTest(as_module=as_module), tempfile.TemporaryDirectory() as work:
                 result = support.run_tool(["--help"], cwd=work, as_module=as_module)
@@ -266,15 +279,15 @@ class BadInput(unittest.TestCase):
                 self.assertEqual(os.listdir(work), [])
 
 
-class WithoutMatplotlib(unittest.TestCase):
+class WithoutMatplotlib(support.TestCase):
     """An interpreter without matplotlib (here: one that may not import it):
     --help and a bad report need none; drawing says in one line what is
     missing, exit 1, and nothing is written."""
 
     def run_without(self, args, stdin):
         hide = ("import runpy, sys; sys.modules['matplotlib'] = None; "
-                f"sys.argv = [{support.TOOL!r}] + sys.argv[1:]; "
-                f"runpy.run_path({support.TOOL!r}, run_name='__main__')")
+                f"sys.argv = [{support.PLOT!r}] + sys.argv[1:]; "
+                f"runpy.run_path({support.PLOT!r}, run_name='__main__')")
         return subprocess.run([sys.executable, "-c", hide] + args, input=stdin,
                               capture_output=True, timeout=60)
 
@@ -297,7 +310,3 @@ class WithoutMatplotlib(unittest.TestCase):
                     self.assertTrue(result.stderr.startswith(message), result.stderr)
                     self.assertLessEqual(result.stderr.count(b"\n"), 1)
                     self.assertEqual(os.listdir(work), [])
-
-
-if __name__ == "__main__":
-    unittest.main()

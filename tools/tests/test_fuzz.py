@@ -9,11 +9,12 @@ the seed and the edit are in the failure's message.
 
 import random
 import re
-import unittest
 
-import support
+from barbershop_tools.printed import ReportError
+from barbershop_tools.report import parse_report
 
-tool = support.load_tool()
+from . import support
+
 
 GOLDEN = support.golden_bytes()
 SEED = 20261212
@@ -79,7 +80,7 @@ def cut_short(data, rng):
 KINDS = (changed_byte, changed_digit, deleted_line, repeated_line, swapped_lines, cut_short)
 
 
-class Fuzz(unittest.TestCase):
+class Fuzz(support.TestCase):
     def test_random_edits_are_accepted_or_refused_in_one_line(self):
         rng = random.Random(SEED)
         counts = {"accepted": 0, "refused": 0}
@@ -92,8 +93,8 @@ class Fuzz(unittest.TestCase):
                 applied.append(kind.__name__)
             lines = data.count(b"\n") + 1
             try:
-                report = tool.parse_report(data)
-            except tool.ReportError as e:
+                report = parse_report(data)
+            except ReportError as e:
                 counts["refused"] += 1
                 message = str(e)
                 self.assertNotIn("\n", message, (n, applied))
@@ -110,7 +111,3 @@ class Fuzz(unittest.TestCase):
                 self.assertEqual(data, GOLDEN, (n, applied))
                 self.assertEqual(len(report.days), 20, (n, applied))
         self.assertGreater(counts["refused"], EDITS * 9 // 10)
-
-
-if __name__ == "__main__":
-    unittest.main()

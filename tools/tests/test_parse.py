@@ -1,17 +1,21 @@
 """The parser on the golden report, on CR LF, and on reports from other
 generator start states; the figures the pictures are drawn from."""
 
-import unittest
 
-import support
+from barbershop_tools.measures import quartiles, usage_profile
+from barbershop_tools.model import COLUMNS, Day, Printed, Row
+from barbershop_tools.printed import ReportError, printed_real
+from barbershop_tools.report import parse_report
+from barbershop_tools.summary import summary
 
-tool = support.load_tool()
+from . import support
 
 
-class GoldenReport(unittest.TestCase):
+
+class GoldenReport(support.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.report = tool.parse_report(support.golden_bytes())
+        cls.report = parse_report(support.golden_bytes())
 
     def test_days_and_customers(self):
         self.assertEqual(len(self.report.days), 20)
@@ -41,19 +45,19 @@ class GoldenReport(unittest.TestCase):
 
     def test_rows(self):
         first = self.report.days[0].rows[0]
-        self.assertEqual([getattr(first, c) for c in tool.COLUMNS],
+        self.assertEqual([getattr(first, c) for c in COLUMNS],
                          [1, 31, 14, 31, 31, 45, 1, 14, 31])
         self.assertFalse(first.long_class)
         self.assertTrue(self.report.days[0].rows[1].long_class)
         waiter = self.report.days[1].rows[8]  # the run's first customer who waits
-        self.assertEqual([getattr(waiter, c) for c in tool.COLUMNS],
+        self.assertEqual([getattr(waiter, c) for c in COLUMNS],
                          [9, 26, 18, 379, 382, 400, 3, 21, 0])
         self.assertEqual(waiter.line, 25)  # after day 1: 10 rows and 6 summary lines
         self.assertEqual(self.report.days[6].waiters, 2)
         self.assertEqual(max(d.waiters for d in self.report.days), 2)
 
     def test_interval_reports(self):
-        self.assertEqual(self.report.interval("queue_length").max_queue, tool.Printed("2", 2))
+        self.assertEqual(self.report.interval("queue_length").max_queue, Printed("2", 2))
         self.assertEqual([(r.key, r.bounds) for r in self.report.intervals], [
             ("queue_length", (-0.13934, 0.13934)),
             ("delay", (-1.82163, 3.82163)),
@@ -66,7 +70,7 @@ class GoldenReport(unittest.TestCase):
         self.assertEqual([r.max_queue for r in self.report.intervals[1:]], [None] * 3)
 
     def test_cr_lf_gives_the_same_report(self):
-        crlf = tool.parse_report(support.golden_bytes().replace(b"\n", b"\r\n"))
+        crlf = parse_report(support.golden_bytes().replace(b"\n", b"\r\n"))
         self.assertEqual([[(r.arrival, r.start, r.end) for r in d.rows] for d in crlf.days],
                          [[(r.arrival, r.start, r.end) for r in d.rows] for d in self.report.days])
         self.assertEqual([d.summary for d in crlf.days], [d.summary for d in self.report.days])
@@ -74,19 +78,21 @@ class GoldenReport(unittest.TestCase):
         self.assertEqual(crlf, self.report)
 
 
-class DayFigures(unittest.TestCase):
+class DayFigures(support.TestCase):
     """What the days picture shows, worked out by hand from the golden report."""
 
     @classmethod
     def setUpClass(cls):
-        cls.days = tool.parse_report(support.golden_bytes()).days
+        cls.days = parse_report(support.golden_bytes()).days
 
     def test_customers_mean_and_t_interval(self):
         # 219 / 20; sum of squares 8.95, s = sqrt(8.95 / 19) = 0.686333,
         # 2.093 * s / sqrt(20) = 0.32121
-        mean, half = tool.t_interval([d.customers for d in self.days])
-        self.assertAlmostEqual(mean, 10.95, places=9)
-        self.assertAlmostEqual(half, 0.32121, places=5)
+        customers = summary(parse_report(support.golden_bytes()))[0]
+        self.assertEqual(customers.name, "customers")
+        self.assertAlmostEqual(customers.mean, 10.95, places=9)
+        self.assertAlmostEqual(customers.sd, 0.686333, places=6)
+        self.assertAlmostEqual(customers.half_width, 0.32121, places=5)
 
     def test_per_day_values(self):
         day1, day2 = self.days[0], self.days[1]
@@ -101,11 +107,11 @@ class DayFigures(unittest.TestCase):
         # at 40, waits 5 minutes and is served 45-60; ten days with a single
         # customer served 0-15 (arriving at the opening, for the sake of it).
         def day(rows):
-            return tool.Day(1, tuple(tool.Row(*r) for r in rows), summary=None)
+            return Day(1, tuple(Row(*r) for r in rows), summary=None)
         busy_days = [day([(1, 30, 15, 30, 30, 45, 1, 15, 30), (2, 10, 15, 40, 45, 60, 5, 20, 0)])
                      for _ in range(10)]
         quiet_days = [day([(1, 0, 15, 0, 0, 15, 1, 15, 0)]) for _ in range(10)]
-        edges, busy, waiting = tool.usage_profile(busy_days + quiet_days, step=15)
+        edges, busy, waiting = usage_profile(busy_days + quiet_days, step=15)
         self.assertEqual(edges, [0, 15, 30, 45, 60])
         self.assertEqual(busy[0], [0, 0, 1, 1])
         self.assertEqual(busy[19], [1, 0, 0, 0])
@@ -113,17 +119,17 @@ class DayFigures(unittest.TestCase):
         self.assertEqual(waiting[19], [0, 0, 0, 0])
         # A day that ends inside an interval still has that interval, in
         # part: served 30-50, the last quarter-hour 45-60 is a third busy.
-        edges, busy, waiting = tool.usage_profile(
+        edges, busy, waiting = usage_profile(
             [day([(1, 30, 20, 30, 30, 50, 1, 20, 30)])] * 20, step=15)
         self.assertEqual(edges, [0, 15, 30, 45, 60])
         self.assertEqual(busy[0], [0, 0, 1, 5 / 15])
-        self.assertEqual(tool.quartiles([0, 0, 1, 1])[1], 0.5)
-        self.assertEqual(tool.quartiles([3, 1, 2, 4, 5]), [2, 3, 4])
+        self.assertEqual(quartiles([0, 0, 1, 1])[1], 0.5)
+        self.assertEqual(quartiles([3, 1, 2, 4, 5]), [2, 3, 4])
         # Between two values, linearly: a quarter of the way from 10 to 20.
-        self.assertEqual(tool.quartiles([20, 10, 30, 40, 50, 60]), [22.5, 35, 47.5])
+        self.assertEqual(quartiles([20, 10, 30, 40, 50, 60]), [22.5, 35, 47.5])
 
 
-class OtherStartStates(unittest.TestCase):
+class OtherStartStates(support.TestCase):
     """Reports the program would print had its generator started elsewhere."""
 
     def test_state_1_gives_the_golden_report(self):
@@ -134,12 +140,12 @@ class OtherStartStates(unittest.TestCase):
     def test_reports_from_other_states_are_accepted(self):
         for state in (2, 42, 12345, 987654321, 2**32 - 1):
             with self.subTest(state=state):
-                report = tool.parse_report(support.report_for_state(state))
+                report = parse_report(support.report_for_state(state))
                 self.assertEqual(len(report.days), 20)
                 self.assertTrue(all(8 <= d.customers <= 16 for d in report.days))
 
     def test_a_different_run_is_read_as_different(self):
-        report = tool.parse_report(support.report_for_state(42))
+        report = parse_report(support.report_for_state(42))
         self.assertEqual([d.customers for d in report.days],
                          [10, 11, 11, 10, 11, 11, 11, 10, 10, 10,
                           11, 12, 10, 11, 10, 10, 12, 10, 10, 12])
@@ -147,7 +153,7 @@ class OtherStartStates(unittest.TestCase):
         self.assertEqual(report.interval("delay").bounds, (-10.0418, 13.3751))
 
 
-class ExactlyAsPrinted(unittest.TestCase):
+class ExactlyAsPrinted(support.TestCase):
     """A real is accepted only in the text the program prints for it: the
     float32 nearest the value, six significant digits as %g, never -0."""
 
@@ -166,7 +172,7 @@ class ExactlyAsPrinted(unittest.TestCase):
         )
         for value, text in cases:
             with self.subTest(value=value):
-                self.assertEqual(tool.printed_real(value), text)
+                self.assertEqual(printed_real(value), text)
 
     def test_other_text_for_the_same_figure_is_refused(self):
         # (start state, line (from the end where negative), the line as printed,
@@ -191,10 +197,7 @@ class ExactlyAsPrinted(unittest.TestCase):
                 index = line - 1 if line > 0 else len(lines) + line
                 self.assertEqual(lines[index], printed)
                 lines[index] = other
-                with self.assertRaises(tool.ReportError) as caught:
-                    tool.parse_report(("\n".join(lines) + "\n").encode("ascii"))
+                with self.assertRaises(ReportError) as caught:
+                    parse_report(("\n".join(lines) + "\n").encode("ascii"))
                 self.assertEqual(caught.exception.line, index + 1)
                 self.assertIn(message, str(caught.exception))
-
-if __name__ == "__main__":
-    unittest.main()

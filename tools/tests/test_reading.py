@@ -7,11 +7,12 @@ import io
 import os
 import subprocess
 import sys
-import unittest
 
-import support
+from barbershop_tools.printed import ReportError
+from barbershop_tools.report import parse_report, read_report
 
-tool = support.load_tool()
+from . import support
+
 
 GOLDEN = support.golden_bytes()
 FIRST_ROW = GOLDEN[:GOLDEN.index(b"\n") + 1]
@@ -47,7 +48,7 @@ class Endless:
         return line
 
 
-class BoundedReading(unittest.TestCase):
+class BoundedReading(support.TestCase):
     def test_endless_streams(self):
         # pattern, bytes read at most (worked out by hand: a customer row is
         # at most 9 cells of 6 characters and 4 spaces, and CR LF: 92 bytes;
@@ -63,8 +64,8 @@ class BoundedReading(unittest.TestCase):
         for name, pattern, most, message in cases:
             with self.subTest(name):
                 stream = Endless(pattern)
-                with self.assertRaises(tool.ReportError) as caught:
-                    tool.read_report(stream)
+                with self.assertRaises(ReportError) as caught:
+                    read_report(stream)
                 self.assertTrue(str(caught.exception).startswith(message), str(caught.exception))
                 self.assertLessEqual(stream.given, most)
 
@@ -85,11 +86,11 @@ class BoundedReading(unittest.TestCase):
                 self.given += len(out)
                 return len(out)
 
-        report = tool.read_report(Trickle(GOLDEN))
-        self.assertEqual(report, tool.parse_report(GOLDEN))
+        report = read_report(Trickle(GOLDEN))
+        self.assertEqual(report, parse_report(GOLDEN))
 
 
-class EndlessInputToTheCommand(unittest.TestCase):
+class EndlessInputToTheCommand(support.TestCase):
     """The command ends quickly, exit 2, one line, nothing written."""
 
     def check(self, result, message):
@@ -99,7 +100,7 @@ class EndlessInputToTheCommand(unittest.TestCase):
 
     def test_dev_zero(self):
         with open(os.devnull.replace("null", "zero"), "rb") as zeros:
-            result = subprocess.run([sys.executable, support.TOOL, "--output-dir",
+            result = subprocess.run([sys.executable, support.PLOT, "--output-dir",
                                      os.devnull + "/never"], stdin=zeros, capture_output=True,
                                     timeout=30)
         self.check(result, b"line 1: binary data (byte 0x00)")
@@ -112,7 +113,7 @@ class EndlessInputToTheCommand(unittest.TestCase):
                     [sys.executable, "-c", "import sys\nwhile True: sys.stdout.buffer.write("
                      f"{pattern!r} * 4096)"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
                 try:
-                    result = subprocess.run([sys.executable, support.TOOL, "--output-dir",
+                    result = subprocess.run([sys.executable, support.PLOT, "--output-dir",
                                              os.devnull + "/never"], stdin=writer.stdout,
                                             capture_output=True, timeout=30)
                 finally:
@@ -120,7 +121,3 @@ class EndlessInputToTheCommand(unittest.TestCase):
                     writer.kill()
                     writer.wait()
                 self.check(result, message)
-
-
-if __name__ == "__main__":
-    unittest.main()

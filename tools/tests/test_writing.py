@@ -4,18 +4,16 @@ written, temporary files made in the output folder itself and never left
 behind, and the pictures' modes from the umask."""
 
 import contextlib
-import importlib
 import io
 import os
 import sys
 import tempfile
 import types
-import unittest
 
-import support
+from barbershop_tools import plot
 
-support.load_tool()
-command = importlib.import_module("barbershop_plot.command")
+from . import support
+
 
 NAMES = ("timeline", "usage", "days")
 
@@ -37,32 +35,32 @@ class StandIn:
 
 @contextlib.contextmanager
 def stand_in_pictures(folder, fails=None):
-    """barbershop_plot.pictures replaced by stand-ins while the block runs;
+    """barbershop_tools.pictures replaced by stand-ins while the block runs;
     yields the .part files seen in folder as each picture was saved."""
     seen = []
-    fake = types.ModuleType("barbershop_plot.pictures")
+    fake = types.ModuleType("barbershop_tools.pictures")
     fake.PICTURES = tuple((name, lambda report, name=name: StandIn(name, folder, fails, seen))
                           for name in NAMES)
-    real = sys.modules.get("barbershop_plot.pictures")
-    sys.modules["barbershop_plot.pictures"] = fake
+    real = sys.modules.get("barbershop_tools.pictures")
+    sys.modules["barbershop_tools.pictures"] = fake
     try:
         yield seen
     finally:
         if real is None:
-            del sys.modules["barbershop_plot.pictures"]
+            del sys.modules["barbershop_tools.pictures"]
         else:
-            sys.modules["barbershop_plot.pictures"] = real
+            sys.modules["barbershop_tools.pictures"] = real
 
 
 def run(args):
     """main(args) in process: (exit status, what it wrote on standard error)."""
     err = io.StringIO()
     with contextlib.redirect_stderr(err):
-        status = command.main(args)
+        status = plot.main(args)
     return status, err.getvalue()
 
 
-class Writing(unittest.TestCase):
+class Writing(support.TestCase):
     def setUp(self):
         work = tempfile.TemporaryDirectory()
         self.addCleanup(work.cleanup)
@@ -120,7 +118,3 @@ class Writing(unittest.TestCase):
                 for name in NAMES:
                     self.assertEqual(os.stat(os.path.join(self.out, f"{name}.svg")).st_mode
                                      & 0o777, mode)
-
-
-if __name__ == "__main__":
-    unittest.main()

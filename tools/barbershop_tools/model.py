@@ -19,11 +19,11 @@ REPLICATIONS = 20          # working days simulated per run
 DAY_MINUTES = 480          # customers keep arriving while the clock is at most this
 STUDENT_T = 2.093          # Student t, 95 %, two-sided, 19 degrees of freedom
 
-# --- The interval reports, computed from the last day ----------------------------
+# --- The interval reports, computed from one day's figures -----------------------
 
 SPREAD_DIVISOR = 19.0      # degrees of freedom: every spread value is divided by it
 ROOT_ARGUMENT = 10.0       # its square root divides every spread term: 10, not the days
-QUEUE_CENTRE_DIVISOR = 10  # whole-number divisor of the largest queue for that centre
+QUEUE_CENTRE_DIVISOR = 10  # whole-number divisor of the most waiters on a day for that centre
 IDLE_DIVISOR = 100.0       # idle minutes per customer are printed divided by this
 
 # Minutes waited written for a customer who did not wait at all.
@@ -141,7 +141,8 @@ class Day:
 
     @property
     def mean_wait(self) -> float:
-        """The report's own mean wait: the waiting column's mean."""
+        """The waiting column's mean, as the summary prints it: each customer who
+        did not wait counts NO_WAIT_MARK minutes (the minutes queued are Row.queued)."""
         return self.wait_total / self.customers
 
     @property
@@ -162,7 +163,8 @@ class Day:
 class IntervalReport:
     """One of the four interval reports that end a report. key names it in
     the program's terms (queue_length, delay, in_queue, idle); only the
-    queue-length report prints the largest queue (max_queue)."""
+    queue-length report prints a Max_Qeue_Lentgh line (max_queue): the
+    most customers who waited on one day, not the longest queue."""
 
     key: str
     lower: Printed

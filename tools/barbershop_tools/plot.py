@@ -1,16 +1,15 @@
-"""The command: its arguments, reading the report, and writing the pictures
-atomically (atomic.py: all three or none); main() gives the exit status.
+"""barbershop-plot: a checked report drawn as three pictures (pictures.py),
+written into a folder all three or none (atomic.py). main() gives the exit
+status; `python3 -m barbershop_tools.plot` runs it too.
 """
 
 import argparse
 import sys
 from typing import Any, Callable, Optional, Sequence
 
-from .arguments import ArgumentParser, Finished, accept, fail, folder, load, one_report
+from .arguments import ArgumentParser, fail, folder
 from .atomic import Writer, write_all
 from .model import REPLICATIONS, Report
-
-__all__ = ["PROG", "USAGE", "load", "main", "make_parser", "write_pictures"]
 
 PROG = "barbershop-plot"
 FORMATS = ("svg", "png")
@@ -19,11 +18,15 @@ DESCRIPTION = f"""\
 Draw three pictures from a barbershop report (the output of `barbershop`):
   timeline   every customer of the {REPLICATIONS} days on one minute axis
   usage      the barber's busy share and the customers waiting, over the day
-  days       per day: customers, waiters, mean wait, idle share, with
-             95 % intervals across the days beside the report's own
+  days       six measures of the run day by day (customers, share who
+             waited, minutes queued per customer, time-average number
+             waiting, idle share, most waiting at once), each with its
+             mean over the days and 95 % interval, beside the program's
+             own interval report for it where it prints one (computed
+             from one day's figures)
 
 REPORT is a saved report; without it, or with `-`, the report is read from
-standard input. Line ends may be LF or CR LF."""
+standard input. Lines end in LF or CR LF."""
 EPILOG = """\
 exit status: 0 pictures written; 1 the pictures could not be drawn (no
 matplotlib) or written; 2 bad usage or a report that is not whole and
@@ -37,8 +40,7 @@ def make_parser() -> ArgumentParser:
     parser.add_argument("--output-dir", type=folder, default=".", metavar="DIR",
                         help="folder for timeline.FMT, usage.FMT and days.FMT "
                              "(default: the current folder; created if missing)")
-    # Any number, so that a second one gets its own message.
-    parser.add_argument("report", nargs="*", metavar="REPORT", help=argparse.SUPPRESS)
+    parser.add_argument("report", nargs="?", metavar="REPORT", help=argparse.SUPPRESS)
     return parser
 
 
@@ -56,10 +58,11 @@ def write_pictures(report: Report, fmt: str, output_dir: str) -> None:
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
-    try:
-        args, report = accept(make_parser(), argv, lambda args: one_report(args.report))
-    except Finished as e:
-        return e.status
+    """The command; bad usage, --help and a refused report end it through
+    SystemExit, as argparse ends a command."""
+    parser = make_parser()
+    args = parser.parse_args(argv)
+    report = parser.read(args.report)
     try:
         write_pictures(report, args.format, args.output_dir)
     except ModuleNotFoundError as e:
@@ -71,3 +74,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         target = e.filename if e.filename else args.output_dir
         return fail(PROG, f"cannot write the pictures to {target}: {e.strerror}", 1)
     return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

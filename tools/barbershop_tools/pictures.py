@@ -6,6 +6,7 @@ without matplotlib). PICTURES lists the pictures in the order they are
 written.
 """
 
+import statistics
 from typing import Callable
 
 import matplotlib
@@ -13,8 +14,9 @@ from matplotlib.figure import Figure
 from matplotlib.lines import Line2D
 from matplotlib.patches import Patch
 
-from .measures import USAGE_STEP, quartiles, t_interval, usage_profile
-from .model import DAY_MINUTES, NO_WAIT_MARK, STUDENT_T, Report
+from .measures import USAGE_STEP, quartiles, usage_profile
+from .model import DAY_MINUTES, STUDENT_T, Report
+from .summary import summary
 
 # No display: the pictures are only written to files.
 matplotlib.use("Agg")
@@ -102,7 +104,7 @@ def draw_usage(report: Report, step: int = USAGE_STEP) -> Figure:
     )
     for ax, per_day, scale, ylabel, title in panels:
         columns = [[per_day[d][i] * scale for d in range(len(days))] for i in range(bins)]
-        mean = [sum(c) / len(c) for c in columns]
+        mean = [statistics.fmean(c) for c in columns]
         low = [min(c) for c in columns]
         high = [max(c) for c in columns]
         quarters = [quartiles(c) for c in columns]
@@ -134,33 +136,42 @@ def draw_usage(report: Report, step: int = USAGE_STEP) -> Figure:
     return fig
 
 
+# The days picture's rows, one per measure of the summary (summary.py):
+# title, y-axis label, and the name of the program's interval report beside it.
+DAY_ROWS = {
+    "customers": ("Customers per day", "customers", ""),
+    "share_waited": ("Share of the day's customers who waited", "share", ""),
+    "queued_minutes_per_customer": (
+        "Minutes queued per customer (start \u2212 arrival, 0 for who did not wait)",
+        "minutes", "program:\nmean delay\n(waiting column,\n1 for no wait)"),
+    "mean_number_waiting": (
+        "Time-average number waiting (minutes queued / minutes to the last end of service)",
+        "customers", "program:\nnumber in\nqueue"),
+    "idle_share": (
+        "Barber's idle share (idle minutes / minutes to the last end of service)",
+        "share", "program:\nidle share\n(idle per\ncustomer / 100)"),
+    "most_waiting_at_once": (
+        "Most customers waiting at once (from arrival to start of service)", "customers",
+        "program:\nmax queue length\n(most who\nwaited on a day)"),
+}
+
+
 def draw_days(report: Report) -> Figure:
-    days = report.days
-    n = len(days)
-    iv = {r.key: r.bounds for r in report.intervals}
-    # Each quantity gets a row: the days on the left; on the right, sharing
-    # its scale, the mean over the days with its interval and whichever of
-    # the program's interval reports speak about the same quantity.
-    rows: tuple[tuple[str, str, list[float], list[tuple[str, tuple[float, float]]]], ...] = (
-        ("Customers per day", "customers", [d.customers for d in days], []),
-        ("Customers who waited, per day", "customers", [d.waiters for d in days],
-         [("program:\nmax queue\nlength", iv["queue_length"]),
-          ("program:\nnumber\nin queue", iv["in_queue"])]),
-        (f"Mean wait per day (a customer who did not wait counts {NO_WAIT_MARK} minute)",
-         "minutes per\ncustomer", [d.mean_wait for d in days],
-         [("program:\nmean delay", iv["delay"])]),
-        ("Barber's idle share per day (idle minutes / minutes to the last end of service)",
-         "share of\nthe day", [d.idle_share for d in days],
-         [("program:\nidle share\n(idle per\ncustomer / 100)", iv["idle"])]),
-    )
-    fig = Figure(figsize=(10, 11))
-    grid = fig.add_gridspec(len(rows), 2, width_ratios=(3, 1.25), wspace=0.06, hspace=0.62)
+    n = len(report.days)
+    measures = summary(report)
+    # Each measure gets a row: the days on the left; on the right, sharing
+    # its scale, the mean over the days with its interval and, where the
+    # program prints one, its interval report about the same figure.
+    fig = Figure(figsize=(10, 15))
+    grid = fig.add_gridspec(len(measures), 2, width_ratios=(3, 1.25), wspace=0.06, hspace=0.7)
     xs = list(range(1, n + 1))
-    for i, (title, ylabel, values, reports) in enumerate(rows):
+    for i, measure in enumerate(measures):
+        title, ylabel, report_label = DAY_ROWS[measure.name]
         left = fig.add_subplot(grid[i, 0])
         right = fig.add_subplot(grid[i, 1], sharey=left)
-        mean, half = t_interval(values)
-        left.bar(xs, values, width=0.7, color=GREY, edgecolor=DARK_GREY, linewidth=0.5, zorder=2)
+        mean, half = measure.mean, measure.half_width
+        left.bar(xs, measure.values, width=0.7, color=GREY, edgecolor=DARK_GREY, linewidth=0.5,
+                 zorder=2)
         for ax in (left, right):
             ax.axhspan(mean - half, mean + half, facecolor=LIGHT_BLUE, edgecolor="none",
                        alpha=0.7, zorder=0)
@@ -177,23 +188,24 @@ def draw_days(report: Report) -> Figure:
         right.errorbar([0], [mean], yerr=[[half], [half]], fmt="o", color=DARK_BLUE,
                        markersize=6, capsize=5, linewidth=1.8, zorder=3)
         ticks, labels = [0], [f"{n}-day mean,\n95 % interval"]
-        for k, (label, (lower, upper)) in enumerate(reports, start=1):
+        if measure.report is not None:
+            lower, upper = measure.report.bounds
             centre = (lower + upper) / 2
-            bar = right.errorbar([k], [centre], yerr=[[centre - lower], [upper - centre]],
+            bar = right.errorbar([1], [centre], yerr=[[centre - lower], [upper - centre]],
                                  fmt="s", color=RED, markerfacecolor="white", markersize=6,
                                  capsize=5, linewidth=1.8, zorder=3)
             bar[2][0].set_linestyle("--")
-            ticks.append(k)
-            labels.append(label)
-        if not reports:
+            ticks.append(1)
+            labels.append(report_label)
+        else:
             right.text(0.72, 0.45, "the program\nreports no\ninterval here", fontsize=8,
                        ha="center", va="center", color="#424242", transform=right.transAxes)
-        right.set_xlim(-0.6, len(reports) + 0.6 if reports else 1.8)
+        right.set_xlim(-0.6, 1.6 if measure.report is not None else 1.8)
         right.set_xticks(ticks)
         right.set_xticklabels(labels, fontsize=8)
         right.tick_params(axis="y", labelleft=False, length=0)
         right.spines["left"].set_visible(False)
-        if min(values) >= 0 and left.get_ylim()[0] > 0:
+        if min(measure.values) >= 0 and left.get_ylim()[0] > 0:
             left.set_ylim(bottom=0)
     handles = [
         Patch(facecolor=GREY, edgecolor=DARK_GREY, label="each day"),
@@ -201,12 +213,13 @@ def draw_days(report: Report) -> Figure:
                label=f"mean over the {n} days with its 95 % Student-t interval (t = {STUDENT_T})"),
         Patch(facecolor=LIGHT_BLUE, alpha=0.7, label="that interval, drawn across the days"),
         Line2D([], [], color=RED, marker="s", markerfacecolor="white", linestyle="--",
-               linewidth=1.8, label="the program's interval report (from the last day only)"),
+               linewidth=1.8, label="the program's interval report (from one day's figures, "
+                                    f"not the {n} days)"),
     ]
     fig.legend(handles=handles, loc="lower center", ncol=2, frameon=False, fontsize=9)
     fig.suptitle(f"Day by day: the {n} days, their mean with a 95 % interval, "
                  f"and the program's own interval reports", fontsize=11)
-    fig.subplots_adjust(left=0.1, right=0.98, top=0.94, bottom=0.1)
+    fig.subplots_adjust(left=0.1, right=0.98, top=0.955, bottom=0.085)
     return fig
 
 

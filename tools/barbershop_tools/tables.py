@@ -1,7 +1,7 @@
-"""The barbershop-tables command: a checked report as CSV tables (tables.py),
-one to standard output or all three into a folder at once (atomic.py);
-main() gives the exit status. `python3 -m barbershop_plot.tables_command`
-runs it too.
+"""barbershop-tables: a checked report as CSV tables (csv_tables.py), one
+to standard output or all of them into a folder at once (atomic.py).
+main() gives the exit status; `python3 -m barbershop_tools.tables` runs it
+too.
 """
 
 import argparse
@@ -9,28 +9,34 @@ import os
 import sys
 from typing import Optional, Sequence
 
-from .arguments import ArgumentParser, Finished, UsageError, accept, fail, folder, one_report
+from .arguments import ArgumentParser, fail, folder
 from .atomic import Writer, write_all
+from .csv_tables import TABLES, table_csv
 from .model import Report
-from .tables import TABLES, table_csv
 
 PROG = "barbershop-tables"
 NAMES = ", ".join(TABLES)
 USAGE = f"{PROG} ({'|'.join(TABLES)} | --output-dir DIR) [REPORT]"
 DESCRIPTION = """\
 Turn a barbershop report (the output of `barbershop`) into CSV tables:
-  customers   one row per customer: day, number, class, the nine columns
-              of its row, and queue_minutes (start - arrival)
+  customers   one row per customer: day, number, customer_class, the nine
+              columns of its row (waited_printed: the report's waiting
+              column, 1 for a customer who did not wait), and
+              queued_minutes, the minutes actually queued (start - arrival)
   days        one row per day: the five figures of its summary
-  intervals   one row per interval report: name, lower, upper bound and
-              max_queue_length (the queue-length report only)
+  intervals   one row per interval report: its name, lower and upper bound
+  summary     one row per measure of the run across its 20 days: mean, sd,
+              95 % interval (mean -/+ 2.093 sd / sqrt(20)), and the bounds
+              of the report's own interval for it (empty where none)
 
 Name one table to write it to standard output, or give --output-dir to
-write all three, as TABLE.csv, into DIR. Numbers are written as the report
-prints them; RFC 4180 CSV (header row, CR LF line ends), UTF-8.
+write all four, as TABLE.csv, into DIR. Printed figures are the report's
+own text; computed ones have six significant digits (%g). CSV with a
+header row and LF line ends, UTF-8; barbershop-tables(1) gives every
+column and its unit.
 
 REPORT is a saved report; without it, or with `-`, the report is read from
-standard input. Line ends may be LF or CR LF."""
+standard input. Lines end in LF or CR LF."""
 EPILOG = """\
 exit status: 0 tables written; 1 the tables could not be written (quietly
 when a reader of standard output stops early, as `| head` does);
@@ -40,27 +46,31 @@ when a reader of standard output stops early, as `| head` does);
 def make_parser() -> ArgumentParser:
     parser = ArgumentParser(PROG, USAGE, DESCRIPTION, EPILOG)
     parser.add_argument("--output-dir", type=folder, metavar="DIR",
-                        help="write customers.csv, days.csv and intervals.csv into DIR "
-                             "(created if missing), all three or none")
-    # TABLE and REPORT, told apart in operands(): with --output-dir there is no TABLE.
+                        help="write customers.csv, days.csv, intervals.csv and summary.csv into "
+                             "DIR (created if missing), all four or none")
+    # TABLE and REPORT, told apart in operands(): with --output-dir there is
+    # no TABLE, which argparse cannot say.
     parser.add_argument("operands", nargs="*", metavar="TABLE", help=argparse.SUPPRESS)
     return parser
 
 
-def operands(args: argparse.Namespace) -> Optional[str]:
-    """Set args.table from the operands (None with --output-dir); the REPORT operand."""
+def operands(parser: ArgumentParser, args: argparse.Namespace) -> tuple[Optional[str],
+                                                                          Optional[str]]:
+    """The TABLE (None with --output-dir) and REPORT operands."""
     rest = list(args.operands)
-    args.table = None
+    table = None
     if args.output_dir is None:
         if not rest:
-            raise UsageError(f"name a table ({NAMES}) or give --output-dir")
-        args.table = rest.pop(0)
-        if args.table not in TABLES:
-            raise UsageError(f"no table called {args.table!r} (there are {NAMES})")
+            parser.error(f"name a table ({NAMES}) or give --output-dir")
+        table = rest.pop(0)
+        if table not in TABLES:
+            parser.error(f"no table called {table!r} (there are {NAMES})")
     elif rest and rest[0] in TABLES:
-        raise UsageError(f"--output-dir writes all three tables: no TABLE with it "
-                         f"(for a REPORT called {rest[0]!r}, write ./{rest[0]})")
-    return one_report(rest)
+        parser.error(f"--output-dir writes all the tables: no TABLE with it "
+                     f"(for a REPORT called {rest[0]!r}, write ./{rest[0]})")
+    if len(rest) > 1:
+        parser.error(f"unrecognized arguments: {' '.join(rest[1:])}")
+    return table, rest[0] if rest else None
 
 
 def write_standard_output(data: bytes) -> int:
@@ -84,7 +94,7 @@ def write_standard_output(data: bytes) -> int:
 
 
 def write_tables(report: Report, output_dir: str) -> None:
-    """All three tables into output_dir, all or nothing."""
+    """All the tables into output_dir, all or nothing."""
     def writer(data: bytes) -> Writer:
         return lambda out: out.write(data)
 
@@ -92,12 +102,14 @@ def write_tables(report: Report, output_dir: str) -> None:
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
-    try:
-        args, report = accept(make_parser(), argv, operands)
-    except Finished as e:
-        return e.status
-    if args.table is not None:
-        return write_standard_output(table_csv(report, args.table))
+    """The command; bad usage, --help and a refused report end it through
+    SystemExit, as argparse ends a command."""
+    parser = make_parser()
+    args = parser.parse_args(argv)
+    table, source = operands(parser, args)
+    report = parser.read(source)
+    if table is not None:
+        return write_standard_output(table_csv(report, table))
     try:
         write_tables(report, args.output_dir)
     except OSError as e:

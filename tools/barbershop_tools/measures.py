@@ -1,24 +1,13 @@
-"""Figures drawn from the report: the mean over the days with its 95 %
-Student-t interval, the barber's day in intervals of a few minutes, and
-quartiles. Standard library only.
+"""Figures the usage picture is drawn from: the barber's day in intervals
+of a few minutes, and quartiles over the days. Standard library only.
 """
 
-import math
 import statistics
 from typing import Sequence
 
-from .model import STUDENT_T, Day
+from .model import Day
 
 USAGE_STEP = 15  # minutes: the barber's day is drawn in intervals this long
-
-
-def t_interval(values: Sequence[float]) -> tuple[float, float]:
-    """Mean over the days and the half-width of its 95 % Student-t interval
-    (STUDENT_T is the factor for the 19 degrees of freedom of 20 days)."""
-    n = len(values)
-    mean = sum(values) / n
-    variance = sum((v - mean) ** 2 for v in values) / (n - 1)
-    return mean, STUDENT_T * math.sqrt(variance / n)
 
 
 def usage_profile(days: Sequence[Day], step: int = USAGE_STEP

@@ -73,7 +73,8 @@ def parse_intervals(lines: list[str], pos: int,
         reader.take_alone(header, f"the {name} report", f"the {name} report's header")
         max_queue = None
         if has_max:
-            max_queue, line_no = reader.take_integer(MAX_QUEUE_LABEL, "the largest queue length")
+            max_queue, line_no = reader.take_integer(MAX_QUEUE_LABEL,
+                                                    "the Max_Qeue_Lentgh line")
             if max_queue.value != longest:
                 raise ReportError(f"{MAX_QUEUE_LABEL[:-1]} {max_queue.text} is not the largest "
                                   f"number of customers who waited on one day, {longest}",
@@ -84,8 +85,8 @@ def parse_intervals(lines: list[str], pos: int,
             value, line_no = reader.take_real(label, f"the {side} bound of the {name} report")
             if value.text != text:
                 raise ReportError(f"{side} bound {value.text} of the {name} report does not "
-                                  f"follow from the last day and the largest queue; it should "
-                                  f"be {text}", line_no)
+                                  f"follow from the last day and the most customers who waited "
+                                  f"on one day; it should be {text}", line_no)
             printed.append(value)
         reports.append(IntervalReport(key, printed[0], printed[1], max_queue))
     return tuple(reports), reader.pos

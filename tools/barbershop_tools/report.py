@@ -15,8 +15,8 @@ from .intervals import parse_intervals
 from .longest import LONGEST_REPORT, LONGEST_ROW
 from .model import (COLUMNS, DAY_MINUTES, IDLE_DIVISOR, NO_WAIT_MARK, REPLICATIONS, Day,
                     DaySummary, Printed, Report, Row)
-from .printed import (BAD_BYTE_RE, DASHED, ROW_RE, SUMMARY_LABELS, Lines, ReportError, describe,
-                      printed_real, single)
+from .printed import (BAD_BYTE_RE, DASHED, ROW_RE, STRAY_CR_RE, SUMMARY_LABELS, Lines,
+                      ReportError, describe, printed_real, single)
 
 
 def read_report(stream: BinaryIO) -> Report:
@@ -61,6 +61,14 @@ def decode(data: bytes) -> list[str]:
     if bad:
         line = data.count(b"\n", 0, bad.start()) + 1
         raise ReportError(f"binary data (byte 0x{data[bad.start()]:02x}), not a report", line)
+    # A line ends in LF or CR LF: any other CR (CR CR LF, a CR alone, a CR
+    # inside a line) is refused here, by name, rather than found later as
+    # a line that does not read.
+    stray = STRAY_CR_RE.search(data)
+    if stray:
+        line = data.count(b"\n", 0, stray.start()) + 1
+        raise ReportError("a carriage return (CR) not followed by a line feed: a report's "
+                          "lines end in LF or CR LF", line)
     text = data.decode("ascii")
     lines = text.split("\n")
     if lines[-1] != "":

@@ -43,6 +43,8 @@ INTEGER_RE = re.compile(INTEGER)
 REAL_RE = re.compile(REAL)
 # Any byte but a printable ASCII character, LF or CR.
 BAD_BYTE_RE = re.compile(rb"[^\n\r -~]")
+# A carriage return that is not the first half of a CR LF line end.
+STRAY_CR_RE = re.compile(rb"\r(?!\n)")
 
 
 class ReportError(Exception):

@@ -1,0 +1,30 @@
+"""The barbershop companions: barbershop-plot draws three pictures from a
+barbershop report, barbershop-tables turns it into CSV tables.
+
+The report is read whole (never more than the longest report can be) and
+checked against the model before anything is drawn or written: every
+customer row must follow from its predecessor the way the simulation
+builds it, every day summary must print what its rows give, and the
+interval reports must print what the days give. Only a report that
+passes is used; pictures and tables go into temporary files that are
+renamed into place once all of them exist, so a bad report never leaves a
+half-written folder.
+
+Reading needs only the standard library, and so do the tables; pictures.py,
+the only module that imports matplotlib, is imported after the report has
+been accepted.
+
+One module per concept, and one per command:
+  model       the model's constants; a report's rows, days, interval reports
+  printed     the report's printed form: labels, numbers as printed, ReportError
+  report      the strict parser: read_report (a binary stream to a Report)
+  longest     the longest report the program can print: where reading stops
+  intervals   the program's four interval reports, recomputed and checked
+  measures    the usage profile over the day, and quartiles
+  pictures    the three pictures (matplotlib)
+  csv_tables  the CSV tables
+  atomic      writing a set of files into a folder, all or nothing
+  arguments   what both commands share: argparse, reading REPORT
+  plot        the barbershop-plot command
+  tables      the barbershop-tables command
+"""
