@@ -8,7 +8,8 @@
 #   i686 with x87 arithmetic         cross g++ -mfpmath=387, run natively
 #   Windows x86-64                   MinGW-w64 g++, run under wine
 #   clang++ with libc++              native
-#   a toolchain without static libraries (the program must link dynamically)
+#   a toolchain without static libraries (tests/support/c++-refusing-static;
+#                                    the default build needs none)
 # Each build starts from an empty folder and builds the program only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,10 +48,9 @@ for target in "${targets[@]}"; do
   fi
   program=$dir/barbershop
   [[ -f "$program.exe" ]] && program=$program.exe
-  link=$(sed -n 's/^-- barbershop: linking the program \([^:]*\):.*$/\1/p' "$dir.log")
   # Emulators may speak on stderr (wine on its first start): accepted, and shown.
   # shellcheck disable=SC2086  # $runner is a command and its arguments
-  scripts/check-golden --any-stderr "$name, linked $link" $runner "$program" || failures=$((failures + 1))
+  scripts/check-golden --any-stderr "$name" $runner "$program" || failures=$((failures + 1))
   rm -f "$dir.log"
 done
 

@@ -7,8 +7,9 @@
 #                  the toolchain cannot link one, the configure's refusal
 #                  is shown and the check skipped
 #   CHECK=refused  the configure stops with one line naming the cause, for
-#                  each fast-math flag and for BARBERSHOP_STATIC with a
-#                  toolchain that has no static libraries
+#                  each fast-math flag, for BARBERSHOP_STATIC with a
+#                  sanitizer, and for BARBERSHOP_STATIC with a toolchain
+#                  that has no static libraries
 #                  (tests/support/c++-refusing-static)
 #   cmake -DCHECK=... -DSOURCE_DIR=<project> -DWORK_DIR=<dir>
 #         -DGENERATOR=<generator> -DCXX=<compiler> -DBUILD_TYPE=<type>
@@ -104,6 +105,7 @@ elseif(CHECK STREQUAL "refused")
     "-DCMAKE_CXX_FLAGS_${CONFIG}=-Ofast|-Ofast is refused: it changes the report's numbers"
     "-DCMAKE_EXE_LINKER_FLAGS=-funsafe-math-optimizations|-funsafe-math-optimizations is refused"
     "-DCMAKE_EXE_LINKER_FLAGS_${CONFIG}=-Ofast -g|-Ofast is refused"
+    "-DCMAKE_CXX_FLAGS=-fsanitize=address^-DBARBERSHOP_STATIC=ON|BARBERSHOP_STATIC=ON with -fsanitize= in the build's flags gives a program that crashes"
     "-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-refusing-static^-DBARBERSHOP_STATIC=ON|BARBERSHOP_STATIC=ON, but this toolchain cannot link a static-pie C++ program: install the static C and C++ libraries (libc.a, libstdc++.a) or leave the option off")
   set(failures 0)
   # The stand-in runs this build's compiler.
@@ -118,7 +120,7 @@ elseif(CHECK STREQUAL "refused")
       set(reset "")
     else()
       set(dir "${WORK_DIR}/flags")
-      set(reset -DCMAKE_CXX_FLAGS= -DCMAKE_CXX_FLAGS_${CONFIG}= -DCMAKE_EXE_LINKER_FLAGS=
+      set(reset -DBARBERSHOP_STATIC=OFF -DCMAKE_CXX_FLAGS= -DCMAKE_CXX_FLAGS_${CONFIG}= -DCMAKE_EXE_LINKER_FLAGS=
                 -DCMAKE_EXE_LINKER_FLAGS_${CONFIG}=)
     endif()
     configure("${dir}" ${reset} ${arguments})
