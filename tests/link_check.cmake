@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the build decides about linking, read from the built files:
 #   CHECK=program  this build's programs are static-pie with
 #                  BARBERSHOP_STATIC=ON and dynamic without it
@@ -17,6 +18,11 @@
 #         -DGOLDEN=<golden report> -DREADELF=<readelf> -P link_check.cmake
 
 cmake_policy(VERSION 3.20)
+
+if(NOT CHECK STREQUAL "refused" AND NOT EXISTS "${READELF}")
+  message("SKIPPED: no readelf (binutils) to read the programs with")
+  return()
+endif()
 
 # "static-pie" (ELF type DYN, no interpreter, no shared libraries),
 # "dynamic", or "static, fixed address".
