@@ -33,10 +33,10 @@ cd "$(dirname "$0")/.."
 
 check=false
 preset=static
-build=build-startup
+build="build-startup"
 case "${1:-}" in
   --check) check=true ;;
-  --dynamic) preset=release; build=build-startup-dynamic ;;
+  --dynamic) preset=release; build="build-startup-dynamic" ;;
 esac
 max_run_instructions=250000
 max_around_instructions=60000

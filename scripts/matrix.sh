@@ -50,4 +50,4 @@ if ((${#failed[@]} > 0)); then
   echo "matrix: ${#failed[@]} failure(s): ${failed[*]}"
   exit 1
 fi
-echo "matrix: the builds $(echo $presets) and the valgrind run print the golden report"
+echo "matrix: the builds ${presets//$'\n'/ } and the valgrind run print the golden report"
