@@ -18,6 +18,9 @@ scripts/install-packages.sh g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-powerp
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-i686-linux-gnu g++-mingw-w64-x86-64 \
   qemu-user-static wine64 clang libc++-dev libc++abi-dev
 
+# The MinGW program links the compiler's own C++ run-time DLLs, as MinGW
+# programs do; wine finds them on its WINEPATH.
+mingw_dlls=$(dirname "$(x86_64-w64-mingw32-g++ -print-file-name=libstdc++-6.dll)")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -31,7 +34,7 @@ targets=(
   "armhf|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv7l -DCMAKE_CXX_COMPILER=arm-linux-gnueabihf-g++||qemu-arm-static -L /usr/arm-linux-gnueabihf"
   "armel|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv5tel -DCMAKE_CXX_COMPILER=arm-linux-gnueabi-g++||qemu-arm-static -L /usr/arm-linux-gnueabi"
   "i686-x87|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=i686 -DCMAKE_CXX_COMPILER=i686-linux-gnu-g++|-march=i686 -mfpmath=387|"
-  "windows-mingw|-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86_64 -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++||env WINEPREFIX=$work/wine WINEDEBUG=-all DISPLAY= /usr/lib/wine/wine64"
+  "windows-mingw|-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86_64 -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++||env WINEPATH=$mingw_dlls WINEPREFIX=$work/wine WINEDEBUG=-all DISPLAY= /usr/lib/wine/wine64"
   "clang-libc++|-DCMAKE_CXX_COMPILER=clang++|-stdlib=libc++|"
   "no-static-libraries|-DCMAKE_CXX_COMPILER=$PWD/tests/support/c++-refusing-static||"
 )
