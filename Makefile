@@ -40,7 +40,8 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target full_run_benchmark
 	$(BUILD_DIR)/bench/full_run_benchmark
 
-# Every compiler and flag set must print the golden report (see scripts/matrix.sh).
+# Every compiler and flag set (the gcc-* and clang-* presets of CMakePresets.json)
+# must print the golden report (see scripts/matrix.sh).
 matrix:
 	scripts/matrix.sh
 

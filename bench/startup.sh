@@ -6,13 +6,18 @@
 #     in two parts: the run itself (main and all it calls) and everything
 #     around it (start-up before main, exit after it)
 #   - write(2) calls into a pipe and a file  (strace)
-# With --check, exits 1 unless the run takes <= 250000 instructions, start-up
-# and exit <= 60000, and the report leaves in one write into a pipe and into
-# a file; the wall-time ratio is only reported, since a busy machine can
-# move it.
+# It measures the static build (the "static" preset, BARBERSHOP_STATIC=ON);
+# with --dynamic, the default dynamically linked build instead (the
+# "release" preset), for comparison only.
+# With --check, exits 1 unless the measured program is a static-pie (no
+# program interpreter, no shared libraries: readelf), the run takes <= 250000
+# instructions, start-up and exit <= 60000, and the report leaves in one
+# write into a pipe and into a file; the wall-time ratio is only reported,
+# since a busy machine can move it.
 # The budget is in two parts because the two change for different reasons.
 # Start-up is where the faults this budget exists to catch show most: the
-# C++ runtime linked dynamically (the loader binds it before main) and
+# C++ runtime linked dynamically (the loader binds it before main: about
+# 1.7 million instructions, which is why the measured build is static) and
 # iostream or locale set-up (static constructors). The run grows when the
 # compiler inlines more (GCC 14 inlines std::to_chars); the C baseline's
 # start-up is no yardstick for either, as its own cost moves between
@@ -21,25 +26,29 @@
 # Both programs run with an empty environment (env -i): static glibc's
 # start-up walks the environment, so the count would otherwise depend on
 # the caller's variables.
-# Builds into its own folder, build-startup (Release, default link mode,
-# with the C baseline writer turned on).
+# Builds into its own folder, build-startup (build-startup-dynamic with
+# --dynamic), with the C baseline writer turned on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 check=false
-[[ "${1:-}" == "--check" ]] && check=true
-build=build-startup
+preset=static
+build="build-startup"
+case "${1:-}" in
+  --check) check=true ;;
+  --dynamic) preset=release; build="build-startup-dynamic" ;;
+esac
 max_run_instructions=250000
 max_around_instructions=60000
 max_writes=1
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBARBERSHOP_BASELINE=ON >/dev/null
+cmake --preset "$preset" -B "$build" -DBUILD_TESTING=OFF -DBARBERSHOP_BASELINE=ON >/dev/null
 cmake --build "$build" -j 2 --target barbershop baseline_writer >/dev/null
 program=$PWD/$build/barbershop
 baseline=$PWD/$build/bench/baseline_writer
 # Full paths: env -i leaves no PATH to look them up by.
-hyperfine=$(command -v hyperfine) && valgrind=$(command -v valgrind) && strace=$(command -v strace) ||
-  { echo "startup: needs hyperfine, valgrind and strace"; exit 1; }
+hyperfine=$(command -v hyperfine) && valgrind=$(command -v valgrind) && strace=$(command -v strace) &&
+  readelf=$(command -v readelf) || { echo "startup: needs hyperfine, valgrind, strace and readelf"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -79,6 +88,15 @@ env -i "$strace" -f -e trace=write -o "$work/file.trace" "$program" >"$work/repo
 pipe_writes=$(grep -c 'write(' "$work/pipe.trace")
 file_writes=$(grep -c 'write(' "$work/file.trace")
 
+# How the measured program is linked: a static-pie has no program
+# interpreter, needs no shared library and is position-independent (ELF
+# type DYN).
+elf=$("$readelf" -h -l -d "$program")
+if grep -qE '^ +INTERP |\(NEEDED\)' <<<"$elf"; then linked=dynamic
+elif grep -qE 'Type: +DYN' <<<"$elf"; then linked=static-pie
+else linked="static, fixed address"; fi
+
+printf 'linked             %s (%s build)\n' "$linked" "$preset"
 printf 'median wall time   barbershop %.1f us, baseline %.1f us, ratio %s (target <= 1.15)\n' \
   "$(awk -v s="$program_median" 'BEGIN { print s * 1e6 }')" \
   "$(awk -v s="$baseline_median" 'BEGIN { print s * 1e6 }')" "$ratio"
@@ -98,6 +116,10 @@ if $check; then
       over=true
     fi
   }
+  if [[ "$linked" != static-pie ]]; then
+    echo "startup: the measured program is $linked, not a static-pie: BARBERSHOP_STATIC did not make it static"
+    over=true
+  fi
   over "the run's instructions" "$run_instructions" "$max_run_instructions"
   over "start-up and exit instructions" "$around_instructions" "$max_around_instructions"
   over "write(2) calls into a pipe" "$pipe_writes" "$max_writes"

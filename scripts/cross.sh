@@ -8,7 +8,8 @@
 #   i686 with x87 arithmetic         cross g++ -mfpmath=387, run natively
 #   Windows x86-64                   MinGW-w64 g++, run under wine
 #   clang++ with libc++              native
-#   a toolchain without static libraries (the program must link dynamically)
+#   a toolchain without static libraries (tests/support/c++-refusing-static;
+#                                    the default build needs none)
 # Each build starts from an empty folder and builds the program only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,9 @@ scripts/install-packages.sh g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-powerp
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-i686-linux-gnu g++-mingw-w64-x86-64 \
   qemu-user-static wine64 clang libc++-dev libc++abi-dev
 
+# The MinGW program links the compiler's own C++ run-time DLLs, as MinGW
+# programs do; wine finds them on its WINEPATH.
+mingw_dlls=$(dirname "$(x86_64-w64-mingw32-g++ -print-file-name=libstdc++-6.dll)")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -30,7 +34,7 @@ targets=(
   "armhf|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv7l -DCMAKE_CXX_COMPILER=arm-linux-gnueabihf-g++||qemu-arm-static -L /usr/arm-linux-gnueabihf"
   "armel|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv5tel -DCMAKE_CXX_COMPILER=arm-linux-gnueabi-g++||qemu-arm-static -L /usr/arm-linux-gnueabi"
   "i686-x87|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=i686 -DCMAKE_CXX_COMPILER=i686-linux-gnu-g++|-march=i686 -mfpmath=387|"
-  "windows-mingw|-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86_64 -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++||env WINEPREFIX=$work/wine WINEDEBUG=-all DISPLAY= /usr/lib/wine/wine64"
+  "windows-mingw|-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86_64 -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++||env WINEPATH=$mingw_dlls WINEPREFIX=$work/wine WINEDEBUG=-all DISPLAY= /usr/lib/wine/wine64"
   "clang-libc++|-DCMAKE_CXX_COMPILER=clang++|-stdlib=libc++|"
   "no-static-libraries|-DCMAKE_CXX_COMPILER=$PWD/tests/support/c++-refusing-static||"
 )
@@ -47,10 +51,9 @@ for target in "${targets[@]}"; do
   fi
   program=$dir/barbershop
   [[ -f "$program.exe" ]] && program=$program.exe
-  link=$(sed -n 's/^-- barbershop: linking the program \([^:]*\):.*$/\1/p' "$dir.log")
   # Emulators may speak on stderr (wine on its first start): accepted, and shown.
   # shellcheck disable=SC2086  # $runner is a command and its arguments
-  scripts/check-golden --any-stderr "$name, linked $link" $runner "$program" || failures=$((failures + 1))
+  scripts/check-golden --any-stderr "$name" $runner "$program" || failures=$((failures + 1))
   rm -f "$dir.log"
 done
 

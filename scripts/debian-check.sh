@@ -8,7 +8,7 @@
 #   scripts/debian-check.sh [RELEASE]     (default trixie, Debian 13)
 # Needs root (debootstrap, chroot, mounts) and the debootstrap package.
 # The root gets its packages from the Debian archive this machine's apt
-# uses, and is removed at the end.
+# uses (there must be one), and is removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,12 +31,13 @@ while IFS= read -r line; do
     { say "README set-up line not of the form apt-get update / apt-get install -y PACKAGE...: $line"; exit 1; }
 done <<<"$setup"
 
-# This machine's Debian archive, and whether its apt trusts Release files
-# past their Valid-Until date (a snapshot of the archive): the root does the same.
-# A machine has one of the two files (the other missing is no error).
+# This machine's Debian archive, from its apt sources only, and whether its
+# apt trusts Release files past their Valid-Until date (a snapshot of the
+# archive): the root does the same. A machine has one of the two files (the
+# other missing is no error).
 mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1) || true
 [[ -n "$mirror" ]] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null) || true
-mirror=${mirror:-http://deb.debian.org/debian}
+[[ -n "$mirror" ]] || { say "no Debian archive in this machine's apt sources (/etc/apt/sources.list.d/debian.sources, /etc/apt/sources.list)"; exit 2; }
 # debootstrap knows stable releases by name; a newer one is made as sid is.
 script=/usr/share/debootstrap/scripts/$release
 [[ -f "$script" ]] || script=/usr/share/debootstrap/scripts/sid

@@ -1,0 +1,152 @@
+# SPDX-License-Identifier: MIT
+# What the build decides about linking, read from the built files:
+#   CHECK=program  this build's programs are static-pie with
+#                  BARBERSHOP_STATIC=ON and dynamic without it
+#                  (PROGRAMS, STATIC)
+#   CHECK=static   a build with BARBERSHOP_STATIC=ON from an empty folder
+#                  gives a static-pie that prints the golden report; where
+#                  the toolchain cannot link one, the configure's refusal
+#                  is shown and the check skipped
+#   CHECK=refused  the configure stops with one line naming the cause, for
+#                  each fast-math flag, for BARBERSHOP_STATIC with a
+#                  sanitizer, and for BARBERSHOP_STATIC with a toolchain
+#                  that has no static libraries
+#                  (tests/support/c++-refusing-static)
+#   cmake -DCHECK=... -DSOURCE_DIR=<project> -DWORK_DIR=<dir>
+#         -DGENERATOR=<generator> -DCXX=<compiler> -DBUILD_TYPE=<type>
+#         -DPROGRAMS=<program;...> -DSTATIC=<ON|OFF>
+#         -DGOLDEN=<golden report> -DREADELF=<readelf> -P link_check.cmake
+
+cmake_policy(VERSION 3.20)
+
+if(NOT CHECK STREQUAL "refused" AND NOT EXISTS "${READELF}")
+  message("SKIPPED: no readelf (binutils) to read the programs with")
+  return()
+endif()
+
+# "static-pie" (ELF type DYN, no interpreter, no shared libraries),
+# "dynamic", or "static, fixed address".
+function(link_kind out program)
+  execute_process(COMMAND "${READELF}" -h -l -d "${program}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE elf ERROR_VARIABLE elf)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "readelf cannot read ${program}:\n${elf}")
+  elseif(elf MATCHES "[ \t]INTERP[ \t]" OR elf MATCHES "\\(NEEDED\\)")
+    set(${out} "dynamic" PARENT_SCOPE)
+  elseif(elf MATCHES "Type:[ \t]+DYN")
+    set(${out} "static-pie" PARENT_SCOPE)
+  else()
+    set(${out} "static, fixed address" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Configures SOURCE_DIR in `dir` with this build's generator and compiler
+# and the arguments that follow; sets `status` and `log`.
+macro(configure dir)
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${dir}" -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX}"
+            -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DBUILD_TESTING=OFF ${ARGN}
+    RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+endmacro()
+
+if(NOT BUILD_TYPE)
+  set(BUILD_TYPE Release)
+endif()
+string(TOUPPER "${BUILD_TYPE}" CONFIG)
+# Each run works in a folder of its own, so that two runs at once share none.
+string(RANDOM LENGTH 10 run)
+set(WORK_DIR "${WORK_DIR}/run-${run}")
+
+if(CHECK STREQUAL "program")
+  if(STATIC)
+    set(want "static-pie")
+  else()
+    set(want "dynamic")
+  endif()
+  foreach(program IN LISTS PROGRAMS)
+    link_kind(got "${program}")
+    if(NOT got STREQUAL want)
+      message(FATAL_ERROR "${program} is ${got}; with BARBERSHOP_STATIC=${STATIC} it should be ${want}")
+    endif()
+    message(STATUS "${program}: ${got}")
+  endforeach()
+
+elseif(CHECK STREQUAL "static")
+  configure("${WORK_DIR}" -DBARBERSHOP_STATIC=ON)
+  if(NOT status EQUAL 0 AND log MATCHES "barbershop: (BARBERSHOP_STATIC=ON, but [^\n]*)")
+    file(REMOVE_RECURSE "${WORK_DIR}")
+    message("SKIPPED: ${CMAKE_MATCH_1}")
+    return()
+  elseif(status EQUAL 0)
+    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${WORK_DIR}" --config ${BUILD_TYPE} --parallel 2
+                            --target barbershop barbershop-seeded
+      RESULT_VARIABLE status OUTPUT_VARIABLE build_log ERROR_VARIABLE build_log)
+    string(APPEND log "${build_log}")
+  endif()
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the build with BARBERSHOP_STATIC=ON failed:\n${log}")
+  endif()
+  foreach(name IN ITEMS barbershop barbershop-seeded)
+    file(GLOB_RECURSE program "${WORK_DIR}/${name}")  # a multi-config generator's too
+    list(GET program 0 program)
+    link_kind(got "${program}")
+    if(NOT got STREQUAL "static-pie")
+      message(FATAL_ERROR "with BARBERSHOP_STATIC=ON, ${name} is ${got}, not a static-pie (kept in ${WORK_DIR})")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE program "${WORK_DIR}/barbershop")
+  list(GET program 0 program)
+  execute_process(COMMAND "${program}" OUTPUT_VARIABLE report RESULT_VARIABLE status)
+  file(READ "${GOLDEN}" golden)
+  if(NOT status EQUAL 0 OR NOT report STREQUAL golden)
+    message(FATAL_ERROR "the static-pie exits with ${status} and does not print the golden report (kept in ${WORK_DIR})")
+  endif()
+  message(STATUS "BARBERSHOP_STATIC=ON: both programs static-pie, golden report")
+
+elseif(CHECK STREQUAL "refused")
+  # What is given | the line the configure must stop with. One folder for
+  # the flags, configured again for each: each argument not given is reset.
+  set(cases
+    "-DCMAKE_CXX_FLAGS=-O2 -ffast-math|-ffast-math is refused: it changes the report's numbers"
+    "-DCMAKE_CXX_FLAGS_${CONFIG}=-Ofast|-Ofast is refused: it changes the report's numbers"
+    "-DCMAKE_EXE_LINKER_FLAGS=-funsafe-math-optimizations|-funsafe-math-optimizations is refused"
+    "-DCMAKE_EXE_LINKER_FLAGS_${CONFIG}=-Ofast -g|-Ofast is refused"
+    "-DCMAKE_CXX_FLAGS=-fsanitize=address^-DBARBERSHOP_STATIC=ON|BARBERSHOP_STATIC=ON with -fsanitize= in the build's flags gives a program that crashes"
+    "-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-refusing-static^-DBARBERSHOP_STATIC=ON|BARBERSHOP_STATIC=ON, but this toolchain cannot link a static-pie C++ program: install the static C and C++ libraries (libc.a, libstdc++.a) or leave the option off")
+  set(failures 0)
+  # The stand-in runs this build's compiler.
+  set(ENV{BARBERSHOP_CHECK_CXX} "${CXX}")
+  foreach(case IN LISTS cases)
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 arguments)
+    list(GET case 1 want)
+    string(REPLACE "^" ";" arguments "${arguments}")
+    if(arguments MATCHES "CMAKE_CXX_COMPILER")
+      set(dir "${WORK_DIR}/refusing-static")
+      set(reset "")
+    else()
+      set(dir "${WORK_DIR}/flags")
+      set(reset -DBARBERSHOP_STATIC=OFF -DCMAKE_CXX_FLAGS= -DCMAKE_CXX_FLAGS_${CONFIG}= -DCMAKE_EXE_LINKER_FLAGS=
+                -DCMAKE_EXE_LINKER_FLAGS_${CONFIG}=)
+    endif()
+    configure("${dir}" ${reset} ${arguments})
+    # CMake prints the message indented under "CMake Error at ...", and a
+    # blank line after it.
+    string(REGEX MATCHALL "\n +barbershop: [^\n]*\n\n" said "${log}")
+    list(LENGTH said lines)
+    string(FIND "${said}" "${want}" at)
+    if(status EQUAL 0 OR NOT lines EQUAL 1 OR at LESS 0)
+      message("FAIL ${arguments}: exit ${status}; expected one line with '${want}':\n${log}")
+      math(EXPR failures "${failures} + 1")
+    else()
+      string(STRIP "${said}" said)
+      message(STATUS "${arguments}: ${said}")
+    endif()
+  endforeach()
+  if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} configure(s) not refused as expected (kept in ${WORK_DIR})")
+  endif()
+else()
+  message(FATAL_ERROR "CHECK must be program, static or refused, not '${CHECK}'")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
