@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Release build into a fresh prefix and checks what a user
-# gets: bin/barbershop printing the golden report, bin/barbershop-plot
+# gets: bin/barbershop and bin/barbershop-seeded 1 printing the golden
+# report, bin/barbershop-plot
 # drawing its three pictures from that report and bin/barbershop-tables
 # turning it into tables (run as a Debian user runs them, from their own
 # first line, with PATH /usr/bin:/bin), both finding their package
@@ -18,11 +19,13 @@ cmake --install build --prefix "$prefix" >/dev/null
 
 program=$prefix/bin/barbershop
 plot=$prefix/bin/barbershop-plot
+seeded=$prefix/bin/barbershop-seeded
 tables=$prefix/bin/barbershop-tables
-for file in "$program" "$plot" "$tables"; do
+for file in "$program" "$seeded" "$plot" "$tables"; do
   [[ -x "$file" ]] || { echo "install: no $file"; exit 1; }
 done
 scripts/check-golden "installed bin/barbershop" "$program" || exit 1
+scripts/check-golden "installed bin/barbershop-seeded 1" "$seeded" 1 || exit 1
 [[ -f $prefix/share/barbershop/barbershop_tools/__init__.py ]] ||
   { echo "install: no package in $prefix/share/barbershop/barbershop_tools"; exit 1; }
 installed() { (cd "$prefix" && find . | LC_ALL=C sort); }
@@ -51,12 +54,12 @@ after=$(installed)
   exit 1
 }
 
-for name in barbershop barbershop-plot barbershop-tables; do
+for name in barbershop barbershop-seeded barbershop-plot barbershop-tables; do
   page=$prefix/share/man/man1/$name.1
   [[ -f "$page" ]] || { echo "install: no $page"; exit 1; }
   warnings=$(groff -ww -man -Tutf8 -z "$page" 2>&1)
   [[ -z "$warnings" ]] || { echo "install: groff warns about $name.1:"; echo "$warnings"; exit 1; }
 done
-echo "install: bin/barbershop prints the golden report, bin/barbershop-plot draws it," \
-  "bin/barbershop-tables converts it, leaving the installed tree as it was;" \
-  "the three manual pages render without warnings"
+echo "install: bin/barbershop and bin/barbershop-seeded 1 print the golden report," \
+  "bin/barbershop-plot draws it, bin/barbershop-tables converts it, leaving the installed" \
+  "tree as it was; the four manual pages render without warnings"
