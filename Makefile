@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Thin wrapper around CMake. `make run` builds the program alone and shows
 # the report; `make test` builds everything and runs the tests.
 

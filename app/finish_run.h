@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How both programs end: the report's last bytes leave, and the exit
 // status says whether all of them arrived.
 #pragma once

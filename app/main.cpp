@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // barbershop: a fixed Monte-Carlo run of a one-barber queue, written to
 // standard output. It reads nothing; every run prints the same text.
 

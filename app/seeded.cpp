@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // barbershop-seeded STATE: the report barbershop would print had its
 // generator started from STATE instead of 1. The model, the days and every
 // printed figure are the same as barbershop's; only the draws differ, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The yardstick for the program's whole-process cost: a minimal static C
  * program that writes the same report with a single write(2). */
 #include <unistd.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Turns the golden report into a C array, so that the baseline writer holds
 # exactly the bytes the program prints.
 #   cmake -DINPUT=<report> -DOUTPUT=<file.inc> -P embed_golden.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One complete standard run per iteration, written into memory: the work
 // the program does besides handing its text to the kernel.
 #include <cstdio>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Whole-process cost of barbershop, next to a minimal static C program that
 # writes the same bytes with one write(2) (bench/baseline_writer.c):
 #   - median wall time, program / baseline   (hyperfine -N, middle of 7 rounds)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floating-point rules every computing file of the model relies on.
 //
 // The report prints float results, and every build must print the same

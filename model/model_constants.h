@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed numbers of the barbershop model: the run, the working day and
 // the two classes of customer. Nothing here changes while the program runs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole memory of the barbershop model.
 //
 // Every item exists once, lives for the whole run and is zero when the

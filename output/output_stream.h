@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the report's text goes and when it leaves the process.
 //
 // The write operations append to one pending block. On a terminal the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/system_output.h"
 
 #include <cerrno>

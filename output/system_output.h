@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calls on an output descriptor that differ between operating systems.
 //
 // This is the program's one place for platform differences: POSIX systems

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The barber's idle time per customer, written as a share.
 //
 // The day summary and the idle-share interval report both write idle

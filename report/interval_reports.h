@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four interval reports written after the last working day. Each forms
 // a centre, a spread value and two bounds around the centre from what the
 // last day left (the queue-length maximum spans the whole run).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How numbers become text: integers in plain decimal, reals as C's "%g"
 // with six significant digits would write their exact float value, except
 // that negative zero is written "0". Locale-independent by construction.

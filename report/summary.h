@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six-line summary written after each working day.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/write_operations.h"
 
 void write_labelled_integer(std::string_view label, std::int16_t value) {

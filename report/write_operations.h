@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four operations through which every character of the report passes.
 // Inline, so that a customer row costs no calls beyond its formatting.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the program for other architectures, systems and C++ libraries,
 # runs each under emulation where needed, and compares its report byte for
 # byte with the golden file:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The README's quick start on a fresh Debian release, as a newcomer meets
 # it: makes a minimal root of that release (debootstrap --variant=minbase,
 # nothing else installed), copies this checkout into it, runs there the

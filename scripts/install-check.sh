@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Release build into a fresh prefix and checks what a user
 # gets: bin/barbershop and bin/barbershop-seeded 1 printing the golden
 # report, bin/barbershop-plot

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The companions' Python: pyflakes over tools/ (the package and its tests),
 # and mypy in strict mode over the package (settings in tools/mypy.ini).
 # mypy is Debian's python3-mypy, a module of /usr/bin/python3.

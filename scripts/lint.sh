@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Static analysis: clang-tidy (its fixed list of checks is in .clang-tidy)
-# and cppcheck over every C++ source of the project. Any finding fails.
+# and cppcheck over every C++ source of the project, the companions' Python
+# (lint-python.sh), and the licence line at the top of every source file,
+# script and manual page. Any finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd -P)  # as CMake writes paths into the compilation database
@@ -50,4 +53,14 @@ cppcheck --std=c++20 --language=c++ --enable=warning,style,performance,portabili
   --error-exitcode=1 --inline-suppr --quiet -I . -I tests --library=googletest \
   "${suppressions[@]/#/--suppress=}" $sources
 scripts/lint-python.sh
+
+echo "== licence lines"
+# Every file of the project's folders but data (the golden report, the
+# pictures) and the build's own files names its licence in its first lines.
+unlicensed=$(find .ci app bench man model output report scripts sim tests tools \
+    CMakeLists.txt CMakePresets.json Makefile .clang-tidy -type f ! -path 'tests/golden/*' ! -name '*.svg' \
+    ! -path '*/__pycache__/*' 2>/dev/null | LC_ALL=C sort | while read -r file; do
+  head -n 3 "$file" | grep -q 'SPDX-License-Identifier: MIT' || echo "$file"
+done)
+[[ -z "$unlicensed" ]] || { echo "$unlicensed"; echo "lint: no SPDX-License-Identifier line in the files above"; exit 1; }
 echo "lint: clean"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the program with every compiler and flag set a user might choose:
 # the gcc-* and clang-* workflow presets of CMakePresets.json (configure,
 # build, and the tests whose result depends on the flags). Each build's

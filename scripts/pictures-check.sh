@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that the pictures in docs/ are what the current program and
 # plotter draw: runs the Release program, draws its report into a temporary
 # folder with tools/barbershop-plot, and compares each picture with the one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/customer_step.h"
 
 #include <string_view>

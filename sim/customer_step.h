@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One working day: customers generated one after the other, each written
 // as a row the moment it is complete.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/day_length.h"
 
 #include <cstdint>

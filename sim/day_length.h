@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one precondition on the length of a working day.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run's own pseudo-random generator.
 //
 // A 32-bit linear congruential generator that starts from state 1 and is

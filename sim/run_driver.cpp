@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/run_driver.h"
 
 #include "model/model_state.h"

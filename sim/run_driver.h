@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run: twenty working days, then the four interval reports.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Customers as the run generates them, and the row that shows each one.
 #include "sim/customer_step.h"
 

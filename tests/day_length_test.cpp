@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A day whose customers cannot all have a row of the customer table stops
 // the program with a message before the first customer is generated,
 // whichever function it enters through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The golden file is the report byte for byte. It is held to the values
 // written down for the standard run, so that it cannot drift silently with
 // the code that produced it; a run in memory is held to the golden file's

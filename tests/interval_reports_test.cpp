@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/interval_reports.h"
 
 #include <cmath>

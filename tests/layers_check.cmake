@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Each folder of the program includes only itself and the folders below
 # it: app on top, then sim, report, and model and output at the bottom.
 # The libraries enforce this for whatever has to link; this check also

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The customer table's static assertion stops the build exactly where a
 # day stops fitting the table: a copy of the model with a 610-minute day
 # (20 customers, one more than the table's rows hold) must not compile and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounds the model keeps whatever the draws: checked as a property over
 // many generator start states, not only the one the program uses.
 #include <cstdint>

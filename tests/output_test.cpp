@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the report's text goes: a descriptor, write by write or in blocks;
 // every byte arrives, or the first failure is kept and reported once.
 #include "output/output_stream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program, run as a user runs it, with its standard output bound
 // to the kinds of file a shell or another program may give it.
 #include <algorithm>

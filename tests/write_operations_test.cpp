@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four write operations: their texts, exactly and in call order.
 #include "report/write_operations.h"
 

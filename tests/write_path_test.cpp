@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every path of the write path, driven by a scripted stand-in for the
 // system calls: what each call returns decides which calls follow, which
 // bytes arrive and which error finish_output() reports.

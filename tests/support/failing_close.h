@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Making the system's close of standard output fail, for a program about
 // to be started: the only way to see, from outside, which error a program
 // reports when its last close fails. Linux only (a seccomp filter); where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the model in memory from the program's own start state.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The golden report: the standard run's text, byte for byte.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the built program as a user runs it, with its standard output
 // bound to the kinds of file a shell or another program may give it.
 // POSIX only: fork, exec, pipes and pseudo-terminals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pseudo-terminal in raw mode, as the tests give one to a writer: the
 // bytes written to its line arrive unchanged (no carriage return added)
 // at its screen side. POSIX only.

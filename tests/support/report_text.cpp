@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/report_text.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the report's text back: lines, rows, and the structure of a run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted stand-in for the system calls of the write path
 // (output/system_output.h), linked into the write-path tests in place of
 // the real ones. Each call returns the next result its script gives and is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/stated_facts.h"
 
 #include <algorithm>

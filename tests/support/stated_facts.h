@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What is known about the standard run independently of the code: the
 // values written down for it when the model was defined. They are kept
 // once, here, and checked against the golden file and against a run made

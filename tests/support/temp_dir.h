@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private temporary directory for one test, removed with everything in
 // it when the test is done. Its name is made unique by mkdtemp(), so two
 // runs of the suite at the same time never share one.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The barbershop companions: barbershop-plot draws three pictures from a
 barbershop report, barbershop-tables turns it into CSV tables.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the two commands share up to an accepted report: argparse that says
 bad usage in one line with exit status 2, and reading the checked report
 from a file or standard input, which ends the command the same way when

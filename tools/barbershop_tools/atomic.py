@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writing a set of files into a folder all or nothing: each file goes to a
 hidden temporary file in the folder first, and the temporary files are
 renamed into place only once every one of them has been written, so a

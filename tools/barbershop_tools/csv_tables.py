@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A checked report as CSV tables, for a spreadsheet, R or pandas:
 
   customers   one row per customer of the run: its day, its number within

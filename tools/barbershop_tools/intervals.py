@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The program's four interval reports, which end a report: what they must
 print, recomputed from the days the way the program computes them, and the
 check of the printed ones against that text.

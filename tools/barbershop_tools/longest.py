@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The longest report the program can print, worked out from the model and
 the report's printed form: a reader stops there instead of reading whatever
 it is given (a report is refused, never read to the end, when it is longer).

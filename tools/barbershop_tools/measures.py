@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Figures the usage picture is drawn from: the barber's day in intervals
 of a few minutes, and quartiles over the days. Standard library only.
 """

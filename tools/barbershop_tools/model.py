@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The model a barbershop report comes from, and a parsed report's parts.
 
 One run is REPLICATIONS working days; on each, customers of two classes

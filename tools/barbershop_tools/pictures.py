@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The three pictures: timeline, usage and days, drawn with matplotlib.
 
 This is the one module that imports matplotlib; the command imports it only

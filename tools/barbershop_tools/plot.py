@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """barbershop-plot: a checked report drawn as three pictures (pictures.py),
 written into a folder all three or none (atomic.py). main() gives the exit
 status; `python3 -m barbershop_tools.plot` runs it too.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The report's printed form: the summary labels, the interval reports'
 headers and labels, how its numbers are written, the error for a report that
 is not whole and consistent (ReportError) with the helpers its messages use,

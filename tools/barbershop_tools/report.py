@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The strict parser: a whole report, as bytes, to a Report.
 
 Every customer row must follow from its predecessor the way the simulation

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """barbershop-tables: a checked report as CSV tables (csv_tables.py), one
 to standard output or all of them into a folder at once (atomic.py).
 main() gives the exit status; `python3 -m barbershop_tools.tables` runs it

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the companions' tests share: where things are, a time limit for
 every test, the skip for the drawing tests, running a command as a
 process, the golden report and reports of other runs."""

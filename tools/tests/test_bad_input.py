@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Anything that is not a whole, consistent report: exit 2, one line on
 standard error, the line number for content errors, and no file written
 or changed in the output folder."""

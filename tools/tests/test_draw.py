@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The three pictures: written where asked, valid, the same bytes for the
 same report (CR LF or not), different for a different run; and a folder
 they cannot be written to."""

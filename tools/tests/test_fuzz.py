@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Random edits of the golden report, in process: each edited report must be
 accepted as a whole, consistent report (only when the edit changed nothing)
 or refused with a ReportError of one line that names a line of the input;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The parser on the golden report, on CR LF, and on reports from other
 generator start states; the figures the pictures are drawn from."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reading is bounded: whatever the input, the reader takes at most a
 little more than the longest report can be, and stops at the first line
 when that line cannot start a report. In process, with streams that never

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """barbershop-tables: the three CSV tables hold every value exactly as the
 report printed it, for the standard run and for runs from other generator
 start states; a bad report writes nothing; a reader that stops early ends it

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """How the pictures reach their folder, with stand-in pictures (no
 matplotlib needed): all three renamed into place only once all three are
 written, temporary files made in the output folder itself and never left
