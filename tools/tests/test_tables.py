@@ -109,7 +109,7 @@ class StandardRun(support.TestCase):
                 self.assertNotIn(b"\r", data)
                 self.assertTrue(data.endswith(b"\n"))
                 self.assertEqual(data.count(b"\n"), count)
-        # As the issue found it: `awk -F, '$12>0'` picks the 10 customers who queued.
+        # As a shell user filters it: `awk -F, '$12>0'` picks the 10 customers who queued.
         waited = [line for line in self.tables["customers"].split(b"\n")[1:-1]
                   if int(line.split(b",")[11]) > 0]
         self.assertEqual(len(waited), 10)
