@@ -46,7 +46,7 @@ bench: build
 matrix:
 	scripts/matrix.sh
 
-# clang-tidy and cppcheck, both clean.
+# clang-tidy, cppcheck, pyflakes and mypy, all clean, and every file's licence line.
 lint:
 	scripts/lint.sh
 

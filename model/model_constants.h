@@ -42,7 +42,8 @@ inline constexpr float STUDENT_T = 2.093F;
 inline constexpr float SPREAD_DIVISOR = 19.0F;
 // Its square root divides every spread term: the constant 10, not the number of days.
 inline constexpr float ROOT_ARGUMENT = 10.0F;
-// Integer divisor of the run's longest queue for that report's centre: 10, not 20 (customers).
+// Integer divisor of Max_Qeue_Lentgh (the most customers who waited on one
+// day) for the queue-length report's centre: 10, where the 20 days would be expected.
 inline constexpr std::int16_t QUEUE_CENTRE_DIVISOR = 10;
 // Divisor that turns idle minutes per customer into the written idle share.
 inline constexpr float IDLE_DIVISOR = 100.0F;

@@ -16,21 +16,21 @@ namespace {
 
 // The state the last day and its summary leave for the reports.
 struct LastDay {
-    std::int16_t max_queue;  // Max_Qeue_Lentgh over the run
-    std::int16_t customers;  // N
-    float waited;            // SumStopInQueue
-    float queue_total;       // TimeStopInQueue
-    float mean_delay;        // AvrageStopInQueue: the float nearest queue_total / N
-    float mean_idle;         // AvrageIdleTime: the float nearest the day's idle total / N
+    std::int16_t max_queue;      // Max_Qeue_Lentgh: the most customers who waited on one day of the run
+    std::int16_t customers;      // N
+    float waiters;               // SumStopInQueue: the customers who waited
+    float waited_printed_total;  // TimeStopInQueue: the printed waiting column's total (1 for who did not wait)
+    float waited_printed_mean;   // AvrageStopInQueue: the float nearest waited_printed_total / N
+    float mean_idle;             // AvrageIdleTime: the float nearest the day's idle total / N
 };
 
 void leave_state_of(const LastDay& day) {
     t = 2.093F;
     Max_Qeue_Lentgh = day.max_queue;
     customerid = static_cast<std::int16_t>(day.customers + 1);
-    SumStopInQueue = day.waited;
-    TimeStopInQueue = day.queue_total;
-    AvrageStopInQueue = day.mean_delay;
+    SumStopInQueue = day.waiters;
+    TimeStopInQueue = day.waited_printed_total;
+    AvrageStopInQueue = day.waited_printed_mean;
     AvrageIdleTime = day.mean_idle;
     idletime = 0.0F;  // the last summary cleared it
 }
@@ -107,7 +107,7 @@ TEST(IntervalReports, IdleShareKeepsItsStoredBoundsUnscaled) {
 
 TEST(IntervalReports, ReportsChangeNoneOfTheirInputs) {
     leave_state_of({2, 11, 1, 13, 1.18181812763214111328125F, 27.2727279663085937500F});
-    const float mean_delay = AvrageStopInQueue;
+    const float waited_printed_mean = AvrageStopInQueue;
     const float mean_idle = AvrageIdleTime;
     capture_output([] {
         Qeue_Lentgh();
@@ -119,7 +119,7 @@ TEST(IntervalReports, ReportsChangeNoneOfTheirInputs) {
     EXPECT_EQ(customerid, 12);
     EXPECT_EQ(SumStopInQueue, 1.0F);
     EXPECT_EQ(TimeStopInQueue, 13.0F);
-    EXPECT_EQ(AvrageStopInQueue, mean_delay);
+    EXPECT_EQ(AvrageStopInQueue, waited_printed_mean);
     EXPECT_EQ(AvrageIdleTime, mean_idle);
     EXPECT_EQ(idletime, 0.0F);
     EXPECT_EQ(t, 2.093F);

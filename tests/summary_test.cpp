@@ -17,12 +17,12 @@ namespace {
 struct SummaryCase {
     const char* name;
     std::int16_t customers;
-    float waited;       // SumStopInQueue
-    float queue_total;  // TimeStopInQueue
-    float idle_total;   // idletime
-    const char* text;   // the block as written
-    float mean_delay;   // AvrageStopInQueue as stored: the float nearest queue_total / customers
-    float mean_idle;    // AvrageIdleTime as stored (unscaled): the float nearest idle_total / customers
+    float waiters;               // SumStopInQueue: the customers who waited
+    float waited_printed_total;  // TimeStopInQueue: the printed waiting column's total (1 for who did not wait)
+    float idle_total;            // idletime
+    const char* text;            // the block as written
+    float waited_printed_mean;   // AvrageStopInQueue as stored: the float nearest waited_printed_total / customers
+    float mean_idle;             // AvrageIdleTime as stored (unscaled): the float nearest idle_total / customers
 };
 
 TEST(Result, WritesTheBlockAndStoresTheMeans) {
@@ -63,18 +63,18 @@ TEST(Result, WritesTheBlockAndStoresTheMeans) {
     for (const SummaryCase& c : cases) {
         SCOPED_TRACE(c.name);
         customerid = static_cast<std::int16_t>(c.customers + 1);
-        SumStopInQueue = c.waited;
-        TimeStopInQueue = c.queue_total;
+        SumStopInQueue = c.waiters;
+        TimeStopInQueue = c.waited_printed_total;
         idletime = c.idle_total;
 
         EXPECT_EQ(capture_output(result), c.text);
 
-        EXPECT_EQ(AvrageStopInQueue, c.mean_delay);
+        EXPECT_EQ(AvrageStopInQueue, c.waited_printed_mean);
         EXPECT_EQ(AvrageIdleTime, c.mean_idle) << "kept unscaled for the idle-share report";
         EXPECT_EQ(idletime, 0.0F);
         EXPECT_EQ(customerid, c.customers + 1);
-        EXPECT_EQ(SumStopInQueue, c.waited);
-        EXPECT_EQ(TimeStopInQueue, c.queue_total);
+        EXPECT_EQ(SumStopInQueue, c.waiters);
+        EXPECT_EQ(TimeStopInQueue, c.waited_printed_total);
     }
 }
 

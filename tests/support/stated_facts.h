@@ -40,7 +40,8 @@ inline const std::vector<int> DAY_ONE_ARRIVALS = {31, 87, 127, 205, 242, 305, 33
 // Day 10: the 11th customer arrives at minute 480 and a 12th still comes.
 inline constexpr std::size_t DAY_LANDING_ON_480 = 10;
 
-// The only day on which two customers wait; the run's queue maximum.
+// The only day on which two customers wait (at different times), and
+// Max_Qeue_Lentgh: the most customers who waited on one day of the run.
 inline constexpr std::size_t DAY_WITH_TWO_WAITERS = 7;
 inline constexpr int MAX_QUEUE_LENGTH = 2;
 

@@ -42,15 +42,15 @@ def customer_rows(report: Report) -> Iterator[Cells]:
         for r in day.rows:
             # The row's numbers are whole and printed plainly: str() gives their text.
             yield tuple(map(str, (day.number, r.id, r.customer_class.name, r.gap, r.service,
-                                  r.arrival, r.start, r.end, r.waited, r.in_shop, r.idle,
+                                  r.arrival, r.start, r.end, r.waited_printed, r.in_shop, r.idle,
                                   r.queued)))
 
 
 def day_rows(report: Report) -> Iterator[Cells]:
     for day in report.days:
         s = day.summary
-        yield (str(day.number), s.customers.text, s.waiters.text, s.wait_total.text,
-               s.wait_mean.text, s.idle.text)
+        yield (str(day.number), s.customers.text, s.waiters.text, s.waited_printed_total.text,
+               s.waited_printed_mean.text, s.idle.text)
 
 
 def interval_rows(report: Report) -> Iterator[Cells]:

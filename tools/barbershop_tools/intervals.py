@@ -33,25 +33,25 @@ def expected_intervals(days: tuple[Day, ...]) -> tuple[dict[str, tuple[str, str]
     t = single(STUDENT_T)
     root = math.sqrt(ROOT_ARGUMENT)
     last = days[-1]
-    longest = max(d.waiters for d in days)
+    most_waiters = max(d.waiters for d in days)
     # The spread term is (S / root) * t in the first two reports and
     # (t * S) / root in the other two, as the program computes them; each
     # keeps its own order, so the bounds do not move by a rounding.
-    queue = float(longest // QUEUE_CENTRE_DIVISOR)
-    delay = single(last.mean_wait)
+    queue = float(most_waiters // QUEUE_CENTRE_DIVISOR)
+    delay = single(last.waited_printed_mean)
     in_queue = single(last.waiters / last.customers)
     idle = single(last.idle_total / last.customers)
     # The last day's summary has cleared the idle total, so its spread value
     # is that of 0 around the mean; the bounds are printed as shares.
     idle_lower, idle_upper = bounds(idle, t * spread(0, idle) / root)
     computed = {
-        "queue_length": bounds(queue, spread(longest, queue) / root * t),
-        "delay": bounds(delay, spread(last.wait_total, delay) / root * t),
+        "queue_length": bounds(queue, spread(most_waiters, queue) / root * t),
+        "delay": bounds(delay, spread(last.waited_printed_total, delay) / root * t),
         "in_queue": bounds(in_queue, t * spread(last.waiters, in_queue) / root),
         "idle": (single(idle_lower / IDLE_DIVISOR), single(idle_upper / IDLE_DIVISOR)),
     }
     return {key: (printed_real(lower), printed_real(upper))
-            for key, (lower, upper) in computed.items()}, longest
+            for key, (lower, upper) in computed.items()}, most_waiters
 
 
 def misplaced_row(line: str, what: str) -> Optional[str]:
@@ -66,7 +66,7 @@ def parse_intervals(lines: list[str], pos: int,
                     days: tuple[Day, ...]) -> tuple[tuple[IntervalReport, ...], int]:
     """Read and check the interval reports from lines[pos]; return them and
     the index of the line after them."""
-    expected, longest = expected_intervals(days)
+    expected, most_waiters = expected_intervals(days)
     reports = []
     reader = Lines(lines, pos, cut_short="the interval reports are cut short",
                    misplaced=misplaced_row)
@@ -76,9 +76,9 @@ def parse_intervals(lines: list[str], pos: int,
         if has_max:
             max_queue, line_no = reader.take_integer(MAX_QUEUE_LABEL,
                                                     "the Max_Qeue_Lentgh line")
-            if max_queue.value != longest:
+            if max_queue.value != most_waiters:
                 raise ReportError(f"{MAX_QUEUE_LABEL[:-1]} {max_queue.text} is not the largest "
-                                  f"number of customers who waited on one day, {longest}",
+                                  f"number of customers who waited on one day, {most_waiters}",
                                   line_no)
         printed: list[Printed] = []
         for label, side, text in ((LOWER_LABEL, "lower", expected[key][0]),

@@ -66,7 +66,7 @@ SHORT_CLASS = CustomerClass(0, 25, 20, 12, 12, 0)
 LONG_CLASS = CustomerClass(1, 40, 40, 20, 12, 4)
 
 COLUMNS = ("id", "gap", "service", "arrival", "start", "end",
-           "waited", "in_shop", "idle")
+           "waited_printed", "in_shop", "idle")
 
 
 # --- A parsed report ---------------------------------------------------------------
@@ -89,7 +89,7 @@ class Row:
     arrival: int
     start: int
     end: int
-    waited: int
+    waited_printed: int   # the waiting column as printed: 1 for who did not wait
     in_shop: int
     idle: int
     line: int = 0
@@ -112,11 +112,11 @@ class Row:
 class DaySummary:
     """The five figures a day's summary printed, in the report's order."""
 
-    customers: Printed    # Sum Of Customers
-    waiters: Printed      # MaxStopInQueue: the customers who waited
-    wait_total: Printed   # AvrageTimeStopInQueue: the waiting column's total
-    wait_mean: Printed    # AvrageStopInQueue: that total per customer
-    idle: Printed         # AvrageIdleTime: idle minutes per customer / IDLE_DIVISOR
+    customers: Printed             # Sum Of Customers
+    waiters: Printed               # MaxStopInQueue: the customers who waited
+    waited_printed_total: Printed  # AvrageTimeStopInQueue: the waiting column's total
+    waited_printed_mean: Printed   # AvrageStopInQueue: that total per customer
+    idle: Printed                  # AvrageIdleTime: idle minutes per customer / IDLE_DIVISOR
 
 
 @dataclass(frozen=True)
@@ -136,15 +136,15 @@ class Day:
         return sum(1 for r in self.rows if r.start > r.arrival)
 
     @property
-    def wait_total(self) -> int:
+    def waited_printed_total(self) -> int:
         """Total of the waiting column, where a customer who did not wait counts NO_WAIT_MARK."""
-        return sum(r.waited for r in self.rows)
+        return sum(r.waited_printed for r in self.rows)
 
     @property
-    def mean_wait(self) -> float:
+    def waited_printed_mean(self) -> float:
         """The waiting column's mean, as the summary prints it: each customer who
         did not wait counts NO_WAIT_MARK minutes (the minutes queued are Row.queued)."""
-        return self.wait_total / self.customers
+        return self.waited_printed_total / self.customers
 
     @property
     def idle_total(self) -> int:

@@ -105,12 +105,12 @@ def check_row(row: Row, previous: Optional[Row], day: int) -> None:
         raise ReportError(f"end of service {row.end} is not start {row.start} + service {row.service}",
                           row.line)
     waited = row.start - row.arrival if row.start > row.arrival else NO_WAIT_MARK
-    if row.waited != waited:
+    if row.waited_printed != waited:
         if row.start > row.arrival:
             detail = f"start {row.start} - arrival {row.arrival} = {waited}"
         else:
             detail = f"{waited}, since the customer did not wait"
-        raise ReportError(f"minutes waited {row.waited} should be {detail}", row.line)
+        raise ReportError(f"minutes waited {row.waited_printed} should be {detail}", row.line)
     if row.in_shop != row.end - row.arrival:
         raise ReportError(f"time in the shop {row.in_shop} is not end {row.end} - arrival {row.arrival}",
                           row.line)
@@ -156,18 +156,18 @@ def read_summary(reader: Lines, day: Day) -> DaySummary:
     waiters = figure(SUMMARY_LABELS[1], day.waiters,
                      f"counts {{printed}} customers who waited, but {day.waiters} rows show "
                      f"a wait")
-    wait_total = figure(SUMMARY_LABELS[2], day.wait_total,
+    waited_printed_total = figure(SUMMARY_LABELS[2], day.waited_printed_total,
                         f"gives {{printed}} as the total of the waiting column, but the rows "
-                        f"add up to {day.wait_total}")
-    wait_mean = figure(SUMMARY_LABELS[3], day.mean_wait,
+                        f"add up to {day.waited_printed_total}")
+    waited_printed_mean = figure(SUMMARY_LABELS[3], day.waited_printed_mean,
                        f"gives {{printed}} as the waiting total per customer, but "
-                       f"{day.wait_total} / {day.customers} is {{expected}}")
+                       f"{day.waited_printed_total} / {day.customers} is {{expected}}")
     # The idle time per customer is stored before it is divided.
     idle = figure(SUMMARY_LABELS[4], single(day.idle_total / day.customers) / IDLE_DIVISOR,
                   f"gives {{printed}} as the idle time per customer / {IDLE_DIVISOR:g}, but "
                   f"{day.idle_total} / {day.customers} / {IDLE_DIVISOR:g} is {{expected}}")
     reader.take_alone(DASHED, f"the dashed line closing {what}")
-    return DaySummary(customers, waiters, wait_total, wait_mean, idle)
+    return DaySummary(customers, waiters, waited_printed_total, waited_printed_mean, idle)
 
 
 # A day whose summary is still to be read: its figures come from its rows.

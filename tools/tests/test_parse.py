@@ -34,13 +34,13 @@ class GoldenReport(support.TestCase):
         for day, customers, waiters, total, mean, idle in cases:
             with self.subTest(day=day):
                 s = self.report.days[day - 1].summary
-                self.assertEqual((s.customers.value, s.waiters.value, s.wait_total.value,
-                                  s.wait_mean.value, s.idle.value),
+                self.assertEqual((s.customers.value, s.waiters.value, s.waited_printed_total.value,
+                                  s.waited_printed_mean.value, s.idle.value),
                                  (customers, waiters, total, mean, idle))
 
     def test_summaries_keep_the_printed_text(self):
         s = self.report.days[1].summary   # lines 29-33
-        self.assertEqual([f.text for f in (s.customers, s.waiters, s.wait_total, s.wait_mean,
+        self.assertEqual([f.text for f in (s.customers, s.waiters, s.waited_printed_total, s.waited_printed_mean,
                                            s.idle)],
                          ["12", "1", "14", "1.16667", "0.245833"])
 
@@ -98,7 +98,7 @@ class DayFigures(support.TestCase):
     def test_per_day_values(self):
         day1, day2 = self.days[0], self.days[1]
         self.assertEqual((day1.waiters, day2.waiters), (0, 1))
-        self.assertAlmostEqual(day2.mean_wait, 14 / 12)
+        self.assertAlmostEqual(day2.waited_printed_mean, 14 / 12)
         # idle 31+42+16+56+7+51+0+52+21+54 = 330 minutes of the 542 to the last end
         self.assertEqual((day1.idle_total, day1.last_end), (330, 542))
         self.assertAlmostEqual(day1.idle_share, 0.608856, places=6)

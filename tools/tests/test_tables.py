@@ -227,10 +227,10 @@ class EveryValueAsPrinted(support.TestCase):
         for row, day in zip(days, report.days):
             s = day.summary
             self.assertEqual(row, [str(day.number), s.customers.text, s.waiters.text,
-                                   s.wait_total.text, s.wait_mean.text, s.idle.text])
+                                   s.waited_printed_total.text, s.waited_printed_mean.text, s.idle.text])
             self.assertEqual([float(v) for v in row[1:]],
-                             [s.customers.value, s.waiters.value, s.wait_total.value,
-                              s.wait_mean.value, s.idle.value])
+                             [s.customers.value, s.waiters.value, s.waited_printed_total.value,
+                              s.waited_printed_mean.value, s.idle.value])
 
 
 class Command(support.TestCase):
