@@ -22,6 +22,7 @@ One module per concept, and one per command:
   longest     the longest report the program can print: where reading stops
   intervals   the program's four interval reports, recomputed and checked
   measures    the usage profile over the day, and quartiles
+  summary     the run's six measures across its days: mean, sd, 95 % interval
   pictures    the three pictures (matplotlib)
   csv_tables  the CSV tables
   atomic      writing a set of files into a folder, all or nothing

@@ -64,9 +64,9 @@ DEFINITIONS = (
                "of service)", "customers", lambda d: queued_total(d) / d.last_end, "in_queue"),
     Definition("idle_share",
                "barber's idle share (idle minutes / minutes to the last end of service)",
-               "share", lambda d: d.idle_total / d.last_end, "idle"),
+               "share", lambda d: d.idle_share, "idle"),
     Definition("most_waiting_at_once", "most customers waiting at once", "customers",
-               lambda d: most_waiting_at_once(d), "queue_length"),
+               most_waiting_at_once, "queue_length"),
 )
 
 
