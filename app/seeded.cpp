@@ -26,9 +26,8 @@ constexpr const char* usage = "usage: barbershop-seeded STATE (a whole number fr
 // nothing.
 std::optional<std::uint32_t> parse_state(std::string_view text) {
     std::uint32_t state = 0;
-    const char* const last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(text.data(), last, state);
-    if (text.empty() || error != std::errc{} || end != last) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), state);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
         return std::nullopt;
     }
     return state;
