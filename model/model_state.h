@@ -36,24 +36,11 @@ inline constexpr int TABLE_ROWS = 20;
 // Cells per row: the nine columns named below plus one that is never used.
 inline constexpr int TABLE_COLUMNS = 10;
 
-// The longest day (minutes) whose customers all have a row of their own,
-// row 0 aside: 609. Worked out once, while compiling, so that checking a
-// day's length costs two comparisons.
-inline constexpr int LONGEST_DAY_THE_TABLE_HOLDS = [] {
-    int day = 0;
-    while (most_customers_in_a_day(day + 1) + 1 <= TABLE_ROWS) {
-        ++day;
-    }
-    return day;
-}();
-
-// Whether every customer of a day of `day_minutes` minutes has a row of
-// its own, and the day at least one customer for its summary to divide by.
-constexpr bool day_fits_customer_table(int day_minutes) {
-    return day_minutes >= 0 && day_minutes <= LONGEST_DAY_THE_TABLE_HOLDS;
-}
-
-static_assert(day_fits_customer_table(DAY_MINUTES),
+// The one check that a day's customers fit the table, made where a longer
+// day or a smaller table would break it: while compiling. Row 0 is the
+// predecessor of every first customer, so a day needs one row more than it
+// can have customers.
+static_assert(most_customers_in_a_day(DAY_MINUTES) + 1 <= TABLE_ROWS,
               "a day this long can have more customers than the customer table has rows "
               "(row 0 plus one row per customer): the run would write past its end");
 

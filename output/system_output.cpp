@@ -13,6 +13,7 @@
 #endif
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <climits>
@@ -27,6 +28,10 @@ bool is_terminal(int descriptor) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
     DWORD mode = 0;
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+int create_new_file(const char* path) {
+    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
 std::ptrdiff_t write_some(int descriptor, const char* text, std::size_t size) {
@@ -50,7 +55,9 @@ int close_descriptor(int descriptor) {
 
 #else
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void use_binary_mode(int /*descriptor*/) {
@@ -59,6 +66,12 @@ void use_binary_mode(int /*descriptor*/) {
 
 bool is_terminal(int descriptor) {
     return isatty(descriptor) == 1;
+}
+
+int create_new_file(const char* path) {
+    // Read and write for all, less the umask: as any program creates a file.
+    constexpr mode_t NEW_FILE_MODE = 0666;
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
 }
 
 std::ptrdiff_t write_some(int descriptor, const char* text, std::size_t size) {

@@ -10,8 +10,14 @@
 
 #include <cstddef>
 
-// The descriptor of standard output on every supported system.
+// The descriptors of standard output and standard error on every supported system.
 inline constexpr int STANDARD_OUTPUT = 1;
+inline constexpr int STANDARD_ERROR = 2;
+
+// Creates the file `path`, which must not exist yet, for writing bytes
+// unchanged, with the permissions a new file gets. Returns its descriptor,
+// or -1 with errno set.
+int create_new_file(const char* path);
 
 // Makes `descriptor` pass bytes through unchanged. Windows' C runtime would
 // otherwise write every line feed as a carriage return and a line feed.

@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr int SIGNIFICANT_DIGITS = 6;  // precision of every real in the report
+constexpr int SIGNIFICANT_DIGITS = 6;  // precision of every real in the report and the study's tables
 
-}  // namespace
-
-char* put_real(char* first, float value) {
+// The "%g" text of a float or a double.
+template <typename Real>
+char* put_general(char* first, Real value) {
     // to_chars rounds the exact stored value correctly (ties to even) and
     // picks fixed or exponent form by the same rule as "%g".
     char* last = std::to_chars(first, first + MAX_NUMBER_TEXT, value,
@@ -24,6 +24,16 @@ char* put_real(char* first, float value) {
         last = first + 1;
     }
     return last;
+}
+
+}  // namespace
+
+char* put_real(char* first, float value) {
+    return put_general(first, value);
+}
+
+char* put_real(char* first, double value) {
+    return put_general(first, value);
 }
 
 std::string format_integer(std::int16_t value) {

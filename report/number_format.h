@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-// Room for the longest number text: "-1.23456e-45" for a real, "-32768"
+// Room for the longest number text: "-1.23456e-308" for a real, "-32768"
 // for an integer.
 inline constexpr std::size_t MAX_NUMBER_TEXT = 16;
 
@@ -21,6 +21,8 @@ inline char* put_integer(char* first, std::int16_t value) {
     return std::to_chars(first, first + MAX_NUMBER_TEXT, static_cast<int>(value)).ptr;
 }
 char* put_real(char* first, float value);
+// A double the same way: the study's computed figures.
+char* put_real(char* first, double value);
 
 // The same texts as strings.
 std::string format_integer(std::int16_t value);

@@ -6,7 +6,6 @@
 #include "model/model_state.h"
 #include "report/summary.h"
 #include "report/write_operations.h"
-#include "sim/day_length.h"
 #include "sim/generator.h"
 
 namespace {
@@ -35,39 +34,52 @@ std::int16_t draw_service(const CustomerClass& kind) {
 // Generates customer `customerid`, adds it to the day's totals and writes
 // its row. C(x) is the current row's cell in column x, P(x) the
 // predecessor's; for the first customer the predecessor is the zero row 0.
+// Each cell is worked out in a local and then stored, in the order of the
+// step: the same values as reading each cell back from the table, since
+// every column has a number of its own, without a trip through memory for
+// each (a study runs millions of customers).
 void serve_next_customer() {
     std::int16_t* C = individual[customerid];
     const std::int16_t* P = individual[customerid - 1];
+    const std::int16_t predecessor_arrival = P[arrive];
+    const std::int16_t predecessor_end = P[endtask];
 
     // Both candidate gaps are drawn in every step, whichever class comes.
     flag1 = draw_gap(SHORT_CLASS);
     flag2 = draw_gap(LONG_CLASS);
     C[count] = customerid;
+    std::int16_t gap = 0;
+    std::int16_t service = 0;
     if (rund == SHORT_CLASS.rund) {
-        C[BetweenArrive] = flag1;
-        C[Diuration] = draw_service(SHORT_CLASS);
+        gap = flag1;
+        service = draw_service(SHORT_CLASS);
         rund = LONG_CLASS.rund;
     } else {
-        C[BetweenArrive] = flag2;
-        C[Diuration] = draw_service(LONG_CLASS);
+        gap = flag2;
+        service = draw_service(LONG_CLASS);
         rund = SHORT_CLASS.rund;
     }
-    C[arrive] = static_cast<std::int16_t>(P[arrive] + C[BetweenArrive]);
+    C[BetweenArrive] = gap;
+    C[Diuration] = service;
+    const auto arrival = static_cast<std::int16_t>(predecessor_arrival + gap);
+    C[arrive] = arrival;
     // Arriving exactly as the predecessor leaves means starting at once.
-    C[starttask] = C[arrive] < P[endtask] ? P[endtask] : C[arrive];
-    // cppcheck-suppress knownConditionTrueFalse ; cppcheck reads the column numbers as the zeros they start as, not as set by initialization()
-    if (C[starttask] > C[arrive]) {
-        C[StopInQueue] = static_cast<std::int16_t>(C[starttask] - C[arrive]);
+    const std::int16_t start = arrival < predecessor_end ? predecessor_end : arrival;
+    C[starttask] = start;
+    std::int16_t queue_cell = NO_WAIT_MARK;
+    if (start > arrival) {
+        queue_cell = static_cast<std::int16_t>(start - arrival);
         SumStopInQueue = round_to_float(widen(SumStopInQueue) + 1.0);
-    } else {
-        C[StopInQueue] = NO_WAIT_MARK;
     }
-    TimeStopInQueue = round_to_float(widen(TimeStopInQueue) + C[StopInQueue]);
-    C[endtask] = static_cast<std::int16_t>(C[starttask] + C[Diuration]);
-    C[StopInSystem] = static_cast<std::int16_t>(C[endtask] - C[arrive]);
-    C[Idel] = static_cast<std::int16_t>(C[starttask] - P[endtask]);
-    idletime = round_to_float(widen(idletime) + C[Idel]);
-    time1 = static_cast<std::int16_t>(time1 + C[BetweenArrive]);
+    C[StopInQueue] = queue_cell;
+    TimeStopInQueue = round_to_float(widen(TimeStopInQueue) + queue_cell);
+    const auto end = static_cast<std::int16_t>(start + service);
+    C[endtask] = end;
+    C[StopInSystem] = static_cast<std::int16_t>(end - arrival);
+    const auto idle = static_cast<std::int16_t>(start - predecessor_end);
+    C[Idel] = idle;
+    idletime = round_to_float(widen(idletime) + idle);
+    time1 = static_cast<std::int16_t>(time1 + gap);
     if (static_cast<float>(Max_Qeue_Lentgh) < SumStopInQueue) {
         Max_Qeue_Lentgh = static_cast<std::int16_t>(SumStopInQueue);
     }
@@ -77,7 +89,6 @@ void serve_next_customer() {
 }  // namespace
 
 void calculate(std::int16_t maxtime) {
-    require_day_fits_customer_table(maxtime);
     idletime = 0;
     AvrageIdleTime = 0;
     // The customer whose gap takes the clock past the end of the day is

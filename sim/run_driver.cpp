@@ -2,7 +2,6 @@
 #include "sim/run_driver.h"
 
 #include "model/model_state.h"
-#include "report/interval_reports.h"
 #include "sim/customer_step.h"
 
 void initialization(std::int16_t maxtime, std::int16_t maxinteration) {
@@ -27,14 +26,17 @@ void initialization(std::int16_t maxtime, std::int16_t maxinteration) {
     }
 }
 
+void start_run() {
+    // The queue-length maximum spans the whole run: cleared once, here.
+    Max_Qeue_Lentgh = 0;
+}
+
 void simulate_and_report() {
     const std::int16_t maxtime = DAY_MINUTES;
     const std::int16_t maxinteration = REPLICATIONS;
-    // The queue-length maximum spans the whole run: cleared once, here.
-    Max_Qeue_Lentgh = 0;
+    start_run();
     initialization(maxtime, maxinteration);
-    Qeue_Lentgh();
-    AverageDelay();
-    ATimeWaitingCostumerInQeue();
-    AvIdleTime();
+    for (void (*report)() : INTERVAL_REPORTS) {
+        report();
+    }
 }

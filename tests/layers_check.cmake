@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Each folder of the program includes only itself and the folders below
-# it: app on top, then sim, report, and model and output at the bottom.
+# it: app on top, then study, sim, report, and model and output at the bottom.
 # The libraries enforce this for whatever has to link; this check also
 # sees a header included for its inline functions or constants alone.
 #   cmake -DSOURCE_DIR=<project> -P layers_check.cmake
@@ -8,7 +8,8 @@ cmake_policy(VERSION 3.20)
 
 # folder | the folders its files may include
 set(layers
-  "app|app sim report model output"
+  "app|app study sim report model output"
+  "study|study sim report model output"
   "sim|sim report model output"
   "report|report model output"
   "model|model"

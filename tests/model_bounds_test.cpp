@@ -40,27 +40,27 @@ void expect_untouched_cells_are_zero() {
     }
 }
 
-TEST(ModelBounds, HowManyCustomersADayCanHaveAndWhetherTheTableHoldsThem) {
+TEST(ModelBounds, HowManyCustomersADayCanHave) {
     // Gaps at their minimum alternate 25 and 40 minutes: 65 a pair. The
     // test comes before each customer, so a gap that lands on the end of
     // the day still lets one more customer come.
+    // The table's compile-time check rests on this count: 480 minutes give
+    // 16 customers, which with row 0 fit the 20 rows.
     struct DayCase {
         int minutes;
         int most_customers;
-        bool fits;  // row 0 and one row per customer within 20 rows, at least one customer
     };
     const DayCase cases[] = {
-        {480, 16, true},      // 15 gaps reach exactly 480 (7 x 65 + 25): a 16th still comes
-        {479, 15, true},
-        {0, 1, true},         // the first customer is generated before any test can fail
-        {-1, 0, false},       // no customer: the summary would divide by zero
-        {609, 19, true},      // 18 gaps reach 585; the 19th reaches 610, past the day
-        {610, 20, false},     // the 19th gap lands on 610: a 20th customer, row 20
-        {32767, 1009, false},
+        {480, 16},      // 15 gaps reach exactly 480 (7 x 65 + 25): a 16th still comes
+        {479, 15},
+        {0, 1},         // the first customer is generated before any test can fail
+        {-1, 0},
+        {609, 19},      // 18 gaps reach 585; the 19th reaches 610, past the day
+        {610, 20},      // the 19th gap lands on 610: a 20th customer, one more than the table holds
+        {32767, 1009},
     };
     for (const DayCase& c : cases) {
         EXPECT_EQ(most_customers_in_a_day(c.minutes), c.most_customers) << c.minutes << " minutes";
-        EXPECT_EQ(day_fits_customer_table(c.minutes), c.fits) << c.minutes << " minutes";
     }
 }
 

@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: MIT
+// barbershop-study [--runs N] [--truth-runs T] [--state STATE] [--output-dir DIR]:
+// how good are the run's intervals? Runs the model N times and measures,
+// against each measure's truth from T further runs, the bias, empirical
+// standard error, width and coverage of the run's 20-day intervals and of
+// the program's own interval reports. The performance table goes to
+// standard output, or both tables into DIR.
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "app/finish_run.h"
+#include "output/file_set.h"
+#include "output/output_stream.h"
+#include "output/system_output.h"
+#include "study/study.h"
+#include "study/study_tables.h"
+
+namespace {
+
+constexpr const char* PROGRAM = "barbershop-study";
+constexpr const char* USAGE = "usage: barbershop-study [--runs N] [--truth-runs T] [--state STATE] [--output-dir DIR]\n";
+constexpr const char* HELP =
+    "Runs the barbershop model N times (default 2000) and measures how its intervals\n"
+    "perform: each measure's truth is the mean over T further runs (default 10 N);\n"
+    "the runs' 20-day intervals and the program's own interval reports are judged\n"
+    "by bias, empirical SE, mean width, coverage and bias-eliminated coverage, each\n"
+    "with its Monte-Carlo SE.\n"
+    "  --runs N        runs whose intervals are judged, at least 2\n"
+    "  --truth-runs T  further runs that give the truth, at least 1\n"
+    "  --state STATE   generator state run 1 starts from, 0 to 4294967295 (default 1:\n"
+    "                  run 1 is the run barbershop prints)\n"
+    "  --output-dir DIR  write performance.csv and runs.csv into DIR, all or none,\n"
+    "                  instead of the performance table on standard output\n"
+    "exit status: 0 done; 1 the tables could not be written; 2 bad usage.\n";
+
+constexpr std::uint64_t DEFAULT_RUNS = 2000;
+constexpr std::uint64_t DEFAULT_TRUTH_RUNS_PER_RUN = 10;
+
+struct Settings {
+    StudySize size{DEFAULT_RUNS, DEFAULT_RUNS * DEFAULT_TRUTH_RUNS_PER_RUN};
+    std::uint32_t start_state = 1;
+    std::optional<std::string> output_dir;
+};
+
+// A whole argument of decimal digits as a number; nothing for anything
+// else (a sign, a space, a suffix) or a number past 2^64 - 1.
+std::optional<std::uint64_t> whole_number(std::string_view text) {
+    std::uint64_t value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (text.empty() || error != std::errc{} || end != last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A bad command line: says what is wrong and how to call, exit status 2.
+int bad_usage(const std::string& problem) {
+    std::fprintf(stderr, "%s: %s\n%s", PROGRAM, problem.c_str(), USAGE);
+    return 2;
+}
+
+// The value of option `name`, and the problem with it if it has none.
+struct OptionValue {
+    std::string_view value;
+    std::string problem;
+};
+
+// Reads the command line into `settings`; returns the problem, or "" for none.
+std::string read_arguments(const std::vector<std::string_view>& arguments, Settings& settings) {
+    std::optional<std::uint64_t> truth_runs;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view name = arguments[i];
+        std::optional<std::string_view> value;
+        if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != std::string_view::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        if (name != "--runs" && name != "--truth-runs" && name != "--state" && name != "--output-dir") {
+            return name.starts_with("-") ? "unknown option '" + std::string(name) + "'"
+                                         : "unexpected argument '" + std::string(name) + "'";
+        }
+        if (!value) {
+            if (i + 1 == arguments.size()) {
+                return std::string(name) + " needs a value";
+            }
+            value = arguments[++i];
+        }
+        const std::string shown = "'" + std::string(*value) + "'";
+        if (name == "--output-dir") {
+            if (value->empty()) {
+                return "--output-dir needs a folder name";
+            }
+            settings.output_dir = std::string(*value);
+            continue;
+        }
+        const std::optional<std::uint64_t> number = whole_number(*value);
+        if (name == "--state") {
+            if (!number || *number > UINT32_MAX) {
+                return "--state takes a whole number from 0 to 4294967295, not " + shown;
+            }
+            settings.start_state = static_cast<std::uint32_t>(*number);
+        } else if (!number) {
+            return std::string(name) + " takes a whole number, not " + shown;
+        } else if (name == "--runs") {
+            if (*number < 2) {
+                return "--runs must be at least 2 (a standard deviation needs two runs), not " + shown;
+            }
+            settings.size.runs = *number;
+        } else {
+            if (*number < 1) {
+                return "--truth-runs must be at least 1, not " + shown;
+            }
+            truth_runs = *number;
+        }
+    }
+    // Without --truth-runs, ten for each run; a product past 2^64 is past the period anyway.
+    settings.size.truth_runs = truth_runs.value_or(
+        settings.size.runs > MOST_RUNS_IN_A_STUDY ? MOST_RUNS_IN_A_STUDY : settings.size.runs * DEFAULT_TRUTH_RUNS_PER_RUN);
+    return "";
+}
+
+// Whether the study's runs, with their most draws, stay within the
+// generator's period; the problem if not.
+std::string period_problem(const StudySize& size) {
+    const bool within = size.runs <= MOST_RUNS_IN_A_STUDY && size.truth_runs <= MOST_RUNS_IN_A_STUDY - size.runs;
+    if (within) {
+        return "";
+    }
+    return std::to_string(size.runs) + " runs and " + std::to_string(size.truth_runs) +
+           " truth runs may take more draws than the generator gives before it repeats (" +
+           std::to_string(GENERATOR_PERIOD) + ", at most " + std::to_string(MOST_DRAWS_IN_A_RUN) +
+           " a run): runs and truth runs may number at most " + std::to_string(MOST_RUNS_IN_A_STUDY) +
+           " together (with the default truth runs, --runs at most " +
+           std::to_string(MOST_RUNS_IN_A_STUDY / (1 + DEFAULT_TRUTH_RUNS_PER_RUN)) + ")";
+}
+
+// The study's progress on standard error, where a person watches it at a
+// terminal and the study has taken over a second; one line, rewritten in place.
+class ProgressLine {
+public:
+    ProgressLine() : shown_(is_terminal(STANDARD_ERROR)) {}
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    ProgressLine(ProgressLine&&) = delete;
+    ProgressLine& operator=(ProgressLine&&) = delete;
+    // Clears the line, so that what follows starts on a clean one.
+    ~ProgressLine() {
+        if (written_) {
+            std::fprintf(stderr, "\r%*s\r", static_cast<int>(width_), "");
+        }
+    }
+
+    void update(std::uint64_t done, std::uint64_t total) {
+        if (!shown_) {
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start_ < QUIET_START || (written_ && now - last_ < BETWEEN_UPDATES)) {
+            return;
+        }
+        last_ = now;
+        const int length = std::fprintf(stderr, "\r%s: %llu of %llu model runs (%llu %%)", PROGRAM,
+                                        static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
+                                        static_cast<unsigned long long>(done * 100 / total));
+        written_ = true;
+        if (length > 0 && static_cast<std::size_t>(length) > width_) {
+            width_ = static_cast<std::size_t>(length);
+        }
+    }
+
+private:
+    static constexpr std::chrono::seconds QUIET_START{1};  // a quicker study shows nothing
+    static constexpr std::chrono::milliseconds BETWEEN_UPDATES{200};
+    bool shown_;                                            // standard error is a terminal
+    bool written_ = false;                                  // the line is on the screen
+    std::size_t width_ = 0;                                 // the longest line written
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_ = start_;
+};
+
+// One line for a table that could not be written into the folder; exit status 1.
+int not_written(const std::filesystem::path& path, const std::error_code& error) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path.string().c_str(), error.message().c_str());
+    return 1;
+}
+
+// Both tables into the folder, all or none.
+int study_into_folder(const Settings& settings, const std::string& folder) {
+    FileSet files;
+    const std::vector<std::string> names{"performance.csv", "runs.csv"};
+    if (const std::error_code error = files.create(folder, names)) {
+        return not_written(files.failed_path(), error);
+    }
+    const std::filesystem::path performance_path = std::filesystem::path(folder) / names[0];
+    const std::filesystem::path runs_path = std::filesystem::path(folder) / names[1];
+
+    send_output_to(files.take_descriptor(1), false);
+    write_runs_header();
+    PerformanceTable table{};
+    {
+        ProgressLine progress;
+        StudyWatchers watchers;
+        watchers.run_done = write_runs_rows;
+        watchers.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress.update(done, total); };
+        table = run_study(settings.size, settings.start_state, watchers);
+    }
+    if (finish_run(PROGRAM, runs_path.string().c_str()) != 0) {
+        return 1;
+    }
+    send_output_to(files.take_descriptor(0), false);
+    write_performance_table(table);
+    if (finish_run(PROGRAM, performance_path.string().c_str()) != 0) {
+        return 1;
+    }
+    if (const std::error_code error = files.commit()) {
+        return not_written(files.failed_path(), error);
+    }
+    return 0;
+}
+
+// The performance table on standard output.
+int study_to_standard_output(const Settings& settings) {
+    PerformanceTable table{};
+    {
+        ProgressLine progress;
+        StudyWatchers watchers;
+        watchers.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress.update(done, total); };
+        table = run_study(settings.size, settings.start_state, watchers);
+    }
+    send_output_to_standard_output();
+    write_performance_table(table);
+    return finish_run(PROGRAM);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    for (const std::string_view argument : arguments) {
+        if (argument == "--help") {
+            send_output_to_standard_output();
+            output.append(USAGE);
+            output.append(HELP);
+            return finish_run(PROGRAM);
+        }
+    }
+    Settings settings;
+    if (const std::string problem = read_arguments(arguments, settings); !problem.empty()) {
+        return bad_usage(problem);
+    }
+    if (const std::string problem = period_problem(settings.size); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, problem.c_str());
+        return 2;
+    }
+    return settings.output_dir ? study_into_folder(settings, *settings.output_dir) : study_to_standard_output(settings);
+}
