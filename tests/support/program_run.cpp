@@ -142,12 +142,14 @@ Outcome run_program(const Options& options) {
     std::vector<std::string> environment_texts = options.environment;
     std::vector<char*> envp = pointers(environment_texts);
     const bool inherit_environment = environment_texts.empty();
+    const RawTerminal err_terminal = options.stderr_on_terminal ? open_raw_terminal() : RawTerminal{};
 
     const pid_t child = fork();
     if (child == 0) {
         // Only async-signal-safe calls from here to exec.
         const int in = open(options.stdin_from.c_str(), O_RDONLY);
-        const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = options.stderr_on_terminal ? err_terminal.line
+                                                   : open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0) {
             _exit(126);
         }
@@ -178,6 +180,9 @@ Outcome run_program(const Options& options) {
     if (p.child >= 0) {
         close(p.child);
     }
+    if (options.stderr_on_terminal) {
+        close(err_terminal.line);
+    }
     Outcome outcome;
     if (p.reader >= 0) {
         outcome.out = drain(p.reader, p.slow);
@@ -190,6 +195,11 @@ Outcome run_program(const Options& options) {
     if (!p.file.empty()) {
         outcome.out = read_file(p.file);
     }
-    outcome.err = read_file(err_file);
+    if (options.stderr_on_terminal) {
+        outcome.err = drain(err_terminal.screen, false);
+        close(err_terminal.screen);
+    } else {
+        outcome.err = read_file(err_file);
+    }
     return outcome;
 }

@@ -34,6 +34,7 @@ struct Options {
     std::vector<std::string> arguments;
     std::vector<std::string> environment;  // the whole environment; empty: the test's own
     std::string stdin_from = "/dev/null";
+    bool stderr_on_terminal = false;  // standard error a raw terminal rather than a file
 };
 
 // Runs the program with standard output as `options` says and collects

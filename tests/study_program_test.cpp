@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: MIT
+// barbershop-study, run as a user runs it: what a bad command line says,
+// where the tables go, a lost table told in one line, and the progress a
+// person at a terminal sees.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/program_run.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string usage = "usage: barbershop-study [--runs N] [--truth-runs T] [--state STATE] [--output-dir DIR]\n";
+
+Outcome run_study(std::vector<std::string> arguments, Stdout stdout_kind = Stdout::File) {
+    Options options;
+    options.program = BARBERSHOP_STUDY;
+    options.arguments = std::move(arguments);
+    options.stdout_kind = stdout_kind;
+    return run_program(options);
+}
+
+TEST(StudyProgram, ABadCommandLineSaysWhatIsWrongAndExits2) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {{"--runs", "1"}, "--runs must be at least 2 (a standard deviation needs two runs), not '1'"},
+        {{"--runs=0"}, "--runs must be at least 2 (a standard deviation needs two runs), not '0'"},
+        {{"--truth-runs", "0"}, "--truth-runs must be at least 1, not '0'"},
+        {{"--runs", "-5"}, "--runs takes a whole number, not '-5'"},
+        {{"--runs", "2x"}, "--runs takes a whole number, not '2x'"},
+        {{"--runs", ""}, "--runs takes a whole number, not ''"},
+        {{"--truth-runs", "99999999999999999999999"}, "--truth-runs takes a whole number, not '99999999999999999999999'"},
+        {{"--state", "4294967296"}, "--state takes a whole number from 0 to 4294967295, not '4294967296'"},
+        {{"--state", "+1"}, "--state takes a whole number from 0 to 4294967295, not '+1'"},
+        {{"--runs"}, "--runs needs a value"},
+        {{"--output-dir="}, "--output-dir needs a folder name"},
+        {{"--rums", "5"}, "unknown option '--rums'"},
+        {{"-r"}, "unknown option '-r'"},
+        {{"20"}, "unexpected argument '20'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const Outcome outcome = run_study(c.arguments);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "barbershop-study: " + c.problem + "\n" + usage);
+    }
+}
+
+TEST(StudyProgram, AStudyPastTheGeneratorsPeriodIsRefused) {
+    // At most 1120 draws a run: 2^32 draws hold 3834792 runs.
+    const Outcome past = run_study({"--runs", "3000000", "--truth-runs", "834793"});
+    EXPECT_EQ(past.status, 2);
+    EXPECT_EQ(past.out, "");
+    EXPECT_EQ(past.err,
+              "barbershop-study: 3000000 runs and 834793 truth runs may take more draws than the generator gives "
+              "before it repeats (4294967296, at most 1120 a run): runs and truth runs may number at most 3834792 "
+              "together (with the default truth runs, --runs at most 348617)\n");
+    const Outcome defaults = run_study({"--runs", "348618"});
+    EXPECT_EQ(defaults.status, 2);
+    EXPECT_NE(defaults.err.find("348618 runs and 3486180 truth runs"), std::string::npos) << defaults.err;
+}
+
+TEST(StudyProgram, HelpGoesToStandardOutput) {
+    const Outcome outcome = run_study({"--runs", "x", "--help"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out.substr(0, usage.size()), usage);
+    EXPECT_NE(outcome.out.find("exit status: 0 done; 1 the tables could not be written; 2 bad usage."),
+              std::string::npos);
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST(StudyProgram, ALostTableIsExit1AndOneLine) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--runs", "2", "--truth-runs", "1"}, std::vector<std::string>{"--help"}}) {
+        SCOPED_TRACE(arguments[0]);
+        const Outcome full = run_study(arguments, Stdout::DeviceFull);
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, std::string("barbershop-study: write error: ") + std::strerror(ENOSPC) + "\n");
+        const Outcome closed = run_study(arguments, Stdout::Closed);
+        EXPECT_EQ(closed.status, 1);
+        EXPECT_EQ(closed.err, std::string("barbershop-study: write error: ") + std::strerror(EBADF) + "\n");
+    }
+}
+
+// Run 1 from state 1 is the standard run: its rows are the standard run's
+// summary (barbershop-tables summary of the golden report) and its report
+// bounds; the estimate is the middle of the bounds.
+TEST(StudyProgram, RunOneIsTheStandardRun) {
+    const TempDir dir;
+    const Outcome outcome = run_study({"--runs", "2", "--truth-runs", "1", "--output-dir", dir.file("out")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    const std::string runs = read_file(dir.file("out/runs.csv"));
+    EXPECT_EQ(runs.substr(0, runs.find("\n2,")),
+              "run,start_state,measure,method,estimate,lower,upper\n"
+              "1,1,customers,t20,10.95,10.6288,11.2712\n"
+              "1,1,share_waited,t20,0.0455303,0.0196438,0.0714168\n"
+              "1,1,queued_minutes_per_customer,t20,0.131136,0.0529547,0.209318\n"
+              "1,1,queued_minutes_per_customer,program,1,-1.82163,3.82163\n"
+              "1,1,mean_number_waiting,t20,0.00278255,0.0011191,0.004446\n"
+              "1,1,mean_number_waiting,program,0,0,0\n"
+              "1,1,idle_share,t20,0.551407,0.535153,0.567661\n"
+              "1,1,idle_share,program,0.336,-0.057273,0.729273\n"
+              "1,1,most_waiting_at_once,t20,0.45,0.21112,0.68888\n"
+              "1,1,most_waiting_at_once,program,0,-0.13934,0.13934");
+    // Run 2 starts where run 1's generator stopped.
+    EXPECT_NE(runs.find("\n2,"), std::string::npos);
+}
+
+TEST(StudyProgram, TheSameArgumentsGiveTheSameBytesWhereverTheyGo) {
+    const TempDir dir;
+    const std::vector<std::string> arguments{"--runs", "30", "--truth-runs", "70", "--state", "4000000000"};
+    const Outcome first = run_study(arguments);
+    const Outcome second = run_study(arguments);
+    ASSERT_EQ(first.status, 0);
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(second.out, first.out);
+    std::vector<std::string> into_folder = arguments;
+    into_folder.insert(into_folder.end(), {"--output-dir", dir.file("")});
+    ASSERT_EQ(run_study(into_folder).status, 0);
+    EXPECT_EQ(read_file(dir.file("performance.csv")), first.out);
+    EXPECT_EQ(first.out.substr(0, first.out.find('\n')),
+              "measure,method,runs,truth,truth_mcse,bias,bias_mcse,emp_se,emp_se_mcse,mean_width,coverage,"
+              "coverage_mcse,be_coverage,be_coverage_mcse");
+    EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 11);
+    // 30 runs of 10 rows, and the header.
+    const std::string runs = read_file(dir.file("runs.csv"));
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 301);
+    EXPECT_EQ(runs.substr(runs.find('\n') + 1, 13), "1,4000000000,");
+}
+
+TEST(StudyProgram, TheFolderGetsBothTablesOrKeepsWhatItHad) {
+    namespace fs = std::filesystem;
+    const TempDir dir;
+    const std::string folder = dir.file("out");
+    ASSERT_EQ(run_study({"--runs", "2", "--truth-runs", "1", "--output-dir", folder}).status, 0);
+    const std::string performance = read_file(folder + "/performance.csv");
+    // runs.csv cannot be replaced: nothing is, and the message names it.
+    fs::remove(folder + "/runs.csv");
+    fs::create_directories(folder + "/runs.csv/kept");
+    const Outcome refused = run_study({"--runs", "3", "--truth-runs", "1", "--output-dir", folder});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "barbershop-study: cannot write " + folder + "/runs.csv: " + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(read_file(folder + "/performance.csv"), performance);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"performance.csv", "runs.csv"}));
+    // A file where the folder should be.
+    const Outcome not_folder = run_study({"--runs", "2", "--truth-runs", "1", "--output-dir", folder + "/performance.csv"});
+    EXPECT_EQ(not_folder.status, 1);
+    EXPECT_EQ(not_folder.err,
+              "barbershop-study: cannot write " + folder + "/performance.csv: " + std::strerror(ENOTDIR) + "\n");
+}
+
+// A study of about two seconds: its progress line shows on a terminal, is
+// cleared at the end, and shows nowhere else.
+TEST(StudyProgram, ProgressShowsOnATerminalOnly) {
+    Options options;
+    options.program = BARBERSHOP_STUDY;
+    options.arguments = {"--runs", "2", "--truth-runs", "300000"};
+    options.stderr_on_terminal = true;
+    const Outcome watched = run_program(options);
+    EXPECT_EQ(watched.status, 0);
+    EXPECT_EQ(watched.err.substr(0, 19), "\rbarbershop-study: ");
+    EXPECT_NE(watched.err.find(" of 300004 model runs ("), std::string::npos) << watched.err;
+    EXPECT_EQ(watched.err.back(), '\r');
+    options.stderr_on_terminal = false;
+    const Outcome unwatched = run_program(options);
+    EXPECT_EQ(unwatched.status, 0);
+    EXPECT_EQ(unwatched.err, "");
+    EXPECT_EQ(unwatched.out, watched.out);
+}
+
+}  // namespace
