@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // study_floor RUNS: the floor that barbershop-study's speed is measured
 // against. It simulates the same runs as a study from state 1 (the study's
-// N runs and its T truth runs: RUNS = N + T), with the same draws and the
-// same queue arithmetic, and nothing else: no model state, no statistics,
-// no text but one line of totals, printed so that no work can be left out.
+// N runs and its T truth runs: RUNS = N + T) with the model's draws and the
+// model's arithmetic for each customer: the nine figures of its row, and
+// the day's totals of waiters, waiting column and idle minutes as floats
+// rounded at every store, and the run's most waiters on one day. Nothing
+// else: no customer table, no variables outside the loop, no statistics, no
+// text but one line of totals, printed so that no work can be left out.
 // Self-contained on purpose: it shares no code with the program it measures.
 #include <charconv>
 #include <cstdint>
@@ -28,14 +31,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::uint64_t customers = 0;
-    std::uint64_t waiters = 0;
-    std::uint64_t queued = 0;
-    std::uint64_t idle = 0;
+    std::uint64_t cells = 0;  // every figure of every row, summed
+    double day_totals = 0;    // every day's three float totals, summed
+    std::uint64_t most_waiters = 0;
     for (std::uint64_t run = 0; run < runs; ++run) {
+        int most = 0;
         for (int day = 0; day < 20; ++day) {
             int arrival = 0;
             int end = 0;
             bool long_class = false;
+            float waiters = 0;
+            float waiting_column = 0;
+            float idle = 0;
             while (arrival <= 480) {
                 const int short_gap = draw() % 20 + 25;
                 const int long_gap = draw() % 40 + 40;
@@ -45,19 +52,31 @@ int main(int argc, char** argv) {
                 } else {
                     service += 12;
                 }
-                arrival += long_class ? long_gap : short_gap;
+                const int gap = long_class ? long_gap : short_gap;
+                arrival += gap;
                 const int start = arrival < end ? end : arrival;
-                waiters += start > arrival ? 1U : 0U;
-                queued += static_cast<unsigned>(start - arrival);
-                idle += static_cast<unsigned>(start - end);
+                const int waited = start > arrival ? start - arrival : 1;
+                if (start > arrival) {
+                    waiters = static_cast<float>(static_cast<double>(waiters) + 1.0);
+                }
+                waiting_column = static_cast<float>(static_cast<double>(waiting_column) + waited);
+                const int customer_idle = start - end;
+                idle = static_cast<float>(static_cast<double>(idle) + customer_idle);
                 end = start + service;
+                if (static_cast<float>(most) < waiters) {
+                    most = static_cast<int>(waiters);
+                }
+                cells += static_cast<std::uint64_t>(gap + service + arrival + start + end + waited +
+                                                    (end - arrival) + customer_idle);
                 long_class = !long_class;
                 ++customers;
             }
+            day_totals += static_cast<double>(waiters) + waiting_column + idle;
         }
+        most_waiters += static_cast<std::uint64_t>(most);
     }
-    std::printf("%llu customers, %llu waited, %llu minutes queued, %llu minutes idle\n",
-                static_cast<unsigned long long>(customers), static_cast<unsigned long long>(waiters),
-                static_cast<unsigned long long>(queued), static_cast<unsigned long long>(idle));
+    std::printf("%llu customers, %llu summed cells, %g summed day totals, %llu summed run maxima\n",
+                static_cast<unsigned long long>(customers), static_cast<unsigned long long>(cells), day_totals,
+                static_cast<unsigned long long>(most_waiters));
     return 0;
 }

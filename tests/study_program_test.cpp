@@ -139,6 +139,15 @@ TEST(StudyProgram, TheSameArgumentsGiveTheSameBytesWhereverTheyGo) {
     EXPECT_EQ(runs.substr(runs.find('\n') + 1, 13), "1,4000000000,");
 }
 
+// The default study's table, kept as the golden file that the README
+// shows: every compiler and flag set must give these bytes.
+TEST(StudyProgram, TheDefaultStudyGivesTheGoldenTable) {
+    const Outcome outcome = run_study({});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, read_file(BARBERSHOP_STUDY_GOLDEN));
+}
+
 TEST(StudyProgram, TheFolderGetsBothTablesOrKeepsWhatItHad) {
     namespace fs = std::filesystem;
     const TempDir dir;
