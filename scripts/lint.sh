@@ -12,7 +12,7 @@ build=build-lint
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 # Every C++ source of the project's folders, found without git, so that a
 # source tree from an archive is checked the same way.
-sources=$(find app model output report sim tests bench tools -name '*.cpp' 2>/dev/null | LC_ALL=C sort)
+sources=$(find app model output report sim study tests bench tools -name '*.cpp' 2>/dev/null | LC_ALL=C sort)
 
 # clang-tidy reads how each file is compiled from the build's compilation
 # database: a source missing there would be checked with no include paths,
@@ -58,7 +58,7 @@ echo "== licence lines"
 # Every file of the project's folders but data (the golden report, the
 # pictures) and the build's own files names its licence in its first lines
 # (CMakePresets.json, which JSON allows no comment in, as a vendor field).
-unlicensed=$(find .ci app bench man model output report scripts sim tests tools \
+unlicensed=$(find .ci app bench man model output report scripts sim study tests tools \
     CMakeLists.txt CMakePresets.json Makefile .clang-tidy -type f ! -path 'tests/golden/*' ! -name '*.svg' \
     ! -path '*/__pycache__/*' 2>/dev/null | LC_ALL=C sort | while read -r file; do
   head -n 3 "$file" | grep -Eq 'SPDX-License-Identifier"?: "?MIT' || echo "$file"

@@ -87,7 +87,7 @@ PerformanceTable run_study(StudySize size, std::uint32_t start_state, const Stud
     }
 
     PerformanceTable table{};
-    const double n = static_cast<double>(size.runs);
+    const auto n = static_cast<double>(size.runs);
     for (std::size_t row = 0; row < JUDGED.size(); ++row) {
         const OnlineStatistics& measure_truth = truth[index_of(JUDGED[row].measure)];
         Performance& p = table[row];

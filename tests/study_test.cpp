@@ -104,7 +104,7 @@ TEST(DayValues, FromTheCustomerTable) {
     };
     for (const Case c : {Case{65, 2.0}, Case{70, 1.0}}) {
         SCOPED_TRACE(c.third_arrival);
-        const std::int16_t third_wait = static_cast<std::int16_t>(80 - c.third_arrival);
+        const auto third_wait = static_cast<std::int16_t>(80 - c.third_arrival);
         const std::int16_t rows[3][9] = {
             {1, 30, 40, 30, 30, 70, 1, 40, 30},
             {2, 30, 10, 60, 70, 80, 10, 20, 0},
