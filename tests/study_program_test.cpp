@@ -2,6 +2,7 @@
 // barbershop-study, run as a user runs it: what a bad command line says,
 // where the tables go, a lost table told in one line, and the progress a
 // person at a terminal sees.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
