@@ -419,15 +419,21 @@ def check_against_runs(row: Performance, kept: Intervals, path: str) -> None:
             raise StudyError(path, f"{row.measure},{row.method}: {column} {share:g} does not "
                                    f"follow from runs.csv, where {counted} intervals hold "
                                    f"{about}", row.line)
-        # The MC SE of a share k / n is sqrt(k (n - k)) / n^1.5, for a k in
-        # certain..possible: the largest and smallest at the ends, or at n / 2.
-        ks = [certain, possible] + [k for k in (n // 2, (n + 1) // 2) if certain <= k <= possible]
+        # The MC SE of a share k / n is sqrt(k (n - k)) / n^1.5, for the
+        # counts k that both runs.csv and the printed share allow: the
+        # largest and smallest at the ends of their range, or at n / 2.
+        low = max(certain, math.ceil(n * share * (1 - TOLERANCE)))
+        high = min(possible, math.floor(n * share * (1 + TOLERANCE)))
+        if low > high:
+            low, high = certain, possible
+        ks = [low, high] + [k for k in (n // 2, (n + 1) // 2) if low <= k <= high]
         ses = [math.sqrt(k * (n - k)) / n ** 1.5 for k in ks]
         mcse = getattr(row, f"{column}_mcse")
         if not min(ses) * (1 - TOLERANCE) <= mcse <= max(ses) * (1 + TOLERANCE):
+            should = (f"{min(ses):g}" if f"{min(ses):g}" == f"{max(ses):g}"
+                      else f"{min(ses):g} to {max(ses):g}")
             raise StudyError(path, f"{row.measure},{row.method}: {column}_mcse {mcse:g} is not "
-                                   f"sqrt({column} (1 - {column}) / runs) = {max(ses):g}",
-                             row.line)
+                                   f"sqrt({column} (1 - {column}) / runs) = {should}", row.line)
 
 
 # --- The study folder ------------------------------------------------------------

@@ -132,8 +132,8 @@ def draw_comparison(fig: Figure, grid: "matplotlib.gridspec.SubplotSpec", study:
     mean width against the t20 interval's for the same measure."""
     # The first column is room for the rows' names, the last for the widths.
     inner = grid.subgridspec(1, 4, width_ratios=(2.1, 3, 1.4, 0.6), wspace=0.05)
-    cover = fig.add_subplot(inner[0, 1])
-    width = fig.add_subplot(inner[0, 2], sharey=cover)
+    cover = fig.add_subplot(inner[0, 1], gid="comparison-coverage")
+    width = fig.add_subplot(inner[0, 2], sharey=cover, gid="comparison-width")
     t20_width = {p.measure: p.mean_width for p in study.performance if p.method == T20}
     for y, p in enumerate(study.performance):
         style = dict(fmt="o", color=T20_COLOUR) if p.method == T20 else dict(
@@ -152,7 +152,7 @@ def draw_comparison(fig: Figure, grid: "matplotlib.gridspec.SubplotSpec", study:
                        color=style["color"], markerfacecolor=style.get("markerfacecolor",
                                                                        style["color"]),
                        markersize=5, label=p.method)
-        width.text(1.04, y, f"{p.mean_width:.3g}",
+        width.text(1.04, y, f"{p.mean_width:.4g}",
                    transform=width.get_yaxis_transform(), va="center", fontsize=7.5)
     cover.axvline(NOMINAL, color="black", linestyle="--", linewidth=1)
     cover.set_xlim(-3, 103)
@@ -192,7 +192,8 @@ def draw_study(study: Study, at_most: int = MAX_DRAWN) -> Figure:
         inner = outer[i + 1].subgridspec(1, 2, wspace=0.18)
         title, unit, _ = MEASURES[measure]
         for j, method in enumerate((T20, PROGRAM)):
-            ax = fig.add_subplot(inner[0, j])
+            # Named zip-MEASURE-METHOD, in the figure and the SVG.
+            ax = fig.add_subplot(inner[0, j], gid=f"zip-{measure}-{method}")
             if (measure, method) not in rows:
                 ax.axis("off")
                 ax.text(0.5, 0.5, f"{title}:\nthe program prints no interval report\n"
@@ -208,7 +209,7 @@ def draw_study(study: Study, at_most: int = MAX_DRAWN) -> Figure:
                          fontsize=9)
             ax.set_xlabel(f"{unit}   (truth {p.truth:.4g}; coverage {percent(p.coverage)}"
                           f" \u00b1 {100 * Z95 * p.coverage_mcse:.1f}; "
-                          f"mean width {p.mean_width:.3g})", fontsize=8.5)
+                          f"mean width {p.mean_width:.4g})", fontsize=8.5)
             ax.set_ylabel("centile of the rank (%)", fontsize=8.5)
     handles = [
         Line2D([], [], color=COVERS, linewidth=3,
