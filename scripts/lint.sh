@@ -56,11 +56,10 @@ scripts/lint-python.sh
 
 echo "== licence lines"
 # Every file of the project's folders but data (the golden report, the
-# study tables the companions' tests read, the pictures) and the build's own
-# files names its licence in its first lines (CMakePresets.json, which JSON
-# allows no comment in, as a vendor field).
+# pictures) and the build's own files names its licence in its first lines
+# (CMakePresets.json, which JSON allows no comment in, as a vendor field).
 unlicensed=$(find .ci app bench man model output report scripts sim tests tools \
-    CMakeLists.txt CMakePresets.json Makefile .clang-tidy -type f ! -path 'tests/golden/*' ! -path 'tools/tests/study/*' ! -name '*.svg' \
+    CMakeLists.txt CMakePresets.json Makefile .clang-tidy -type f ! -path 'tests/golden/*' ! -name '*.svg' \
     ! -path '*/__pycache__/*' 2>/dev/null | LC_ALL=C sort | while read -r file; do
   head -n 3 "$file" | grep -Eq 'SPDX-License-Identifier"?: "?MIT' || echo "$file"
 done)

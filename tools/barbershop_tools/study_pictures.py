@@ -207,9 +207,9 @@ def draw_study(study: Study, at_most: int = MAX_DRAWN) -> Figure:
             centre = T20_CENTRE if method == T20 else REPORTS[measure][1]
             ax.set_title(f"{title}: {method_name(measure, method)}\n{centre}", loc="left",
                          fontsize=9)
-            ax.set_xlabel(f"{unit}   (truth {p.truth:.4g}; coverage {percent(p.coverage)}"
+            ax.set_xlabel(f"{unit}\ntruth {p.truth:.4g}; coverage {percent(p.coverage)}"
                           f" \u00b1 {100 * Z95 * p.coverage_mcse:.1f}; "
-                          f"mean width {p.mean_width:.4g})", fontsize=8.5)
+                          f"mean width {p.mean_width:.4g}", fontsize=8.5)
             ax.set_ylabel("centile of the rank (%)", fontsize=8.5)
     handles = [
         Line2D([], [], color=COVERS, linewidth=3,

@@ -4,38 +4,33 @@ give exit status 2 and one line that names the file and, for content, its
 line; nothing is written. The usage around the option, and what the
 fixture study holds once read.
 
-The fixture (tests/study/) is a study of 20 runs with values chosen by
-hand; its performance.csv rows are lines 2-11 in the order customers,t20;
-share_waited,t20; queued_minutes_per_customer,t20 (line 4);
-queued_minutes_per_customer,program; mean_number_waiting,t20;
-mean_number_waiting,program; idle_share,t20; idle_share,program;
-most_waiting_at_once,t20; most_waiting_at_once,program (line 11). In
-runs.csv run r's ten rows are lines 10r - 8 to 10r + 1 in that order (run 1:
-lines 2-11; run 20: lines 192-201).
+The fixture (study_fixture.py) is a study of 20 runs with values chosen by
+hand; its docstring says which line holds what.
 """
 
 import contextlib
 import io
 import os
 import shutil
+import subprocess
 import tempfile
+import unittest
 
 from barbershop_tools import plot
 from barbershop_tools.study import read_study
 
-from . import support
+from . import study_fixture, support
 
-FIXTURE = os.path.join(support.TOOLS, "tests", "study")
+FIXTURE = study_fixture.folder()
 P, R = "performance.csv", "runs.csv"
+# The program that writes studies: named in BARBERSHOP_STUDY, or else where
+# `make test` builds it.
+STUDY_PROGRAM = (os.environ.get("BARBERSHOP_STUDY")
+                 or os.path.join(os.path.dirname(support.TOOLS), "build", "barbershop-study"))
 
 
-def fixture_lines(name):
-    with open(os.path.join(FIXTURE, name), "rb") as f:
-        return f.read().split(b"\n")[:-1]
-
-
-PERFORMANCE = fixture_lines(P)
-RUNS = fixture_lines(R)
+PERFORMANCE = study_fixture.PERFORMANCE.split(b"\n")[:-1]
+RUNS = study_fixture.RUNS.split(b"\n")[:-1]
 
 
 def joined(lines):
@@ -332,9 +327,56 @@ class FixtureRead(support.TestCase):
                          [(0.625, 0.375, 0.875), (0.25, 0.0, 0.5)])
         self.assertEqual(len(kept.lower), 20)
 
+    def test_figures_within_rounding_are_accepted(self):
+        # What performance.csv computed from unrounded figures may differ from
+        # what six-digit runs.csv gives: queued_minutes_per_customer,t20
+        # (line 4) has three intervals with a bound printed as the truth 0.5,
+        # so 11 to 14 of 20 may hold it; a bias or width off by a unit of
+        # the sixth digit of the estimates is rounding too.
+        cases = (
+            ("13 of 20 hold the truth", {10: b"0.65", 11: b"0.106654"}),
+            ("11 of 20 hold the truth", {10: b"0.55", 11: b"0.111243"}),
+            ("bias", {5: b"0.0125001"}),
+            ("mean width", {9: b"0.500001"}),
+        )
+        with tempfile.TemporaryDirectory() as work:
+            for name, fields in cases:
+                with self.subTest(name):
+                    study = os.path.join(work, name.replace(" ", "_"))
+                    os.mkdir(study)
+                    shutil.copy(os.path.join(FIXTURE, R), study)
+                    cells = PERFORMANCE[3].split(b",")
+                    for column, value in fields.items():
+                        cells[column] = value
+                    with open(os.path.join(study, P), "wb") as f:
+                        f.write(replaced(PERFORMANCE, 4, b",".join(cells)))
+                    self.assertEqual(read_study(study).performance[2].coverage,
+                                     float(cells[10]))
+
     def test_lines_ending_in_cr_lf_read_the_same(self):
         with tempfile.TemporaryDirectory() as work:
             for name, lines in ((P, PERFORMANCE), (R, RUNS)):
                 with open(os.path.join(work, name), "wb") as f:
                     f.write(b"".join(line + b"\r\n" for line in lines))
             self.assertEqual(read_study(work), read_study(FIXTURE))
+
+
+class ProgramStudies(support.TestCase):
+    """Studies as barbershop-study writes them are accepted whole: the
+    smallest, a start state at the top of its range, and a few hundred runs."""
+
+    def test_the_program_s_tables_are_read(self):
+        if not os.path.isfile(STUDY_PROGRAM):
+            raise unittest.SkipTest(f"no barbershop-study at {STUDY_PROGRAM} (build it, or name "
+                                    f"it in BARBERSHOP_STUDY)")
+        with tempfile.TemporaryDirectory() as work:
+            for args in (["--runs", "2", "--truth-runs", "1"],
+                         ["--runs", "40", "--state", "4294967295"],
+                         ["--runs", "300", "--truth-runs", "50", "--state", "77"]):
+                with self.subTest(args):
+                    folder = os.path.join(work, "_".join(args))
+                    subprocess.run([STUDY_PROGRAM, *args, "--output-dir", folder], check=True,
+                                   stdout=subprocess.DEVNULL, timeout=60)
+                    study = read_study(folder)
+                    self.assertEqual(study.runs, int(args[1]))
+                    self.assertEqual(len(study.intervals[0].lower), int(args[1]))

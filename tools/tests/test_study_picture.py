@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""The study's picture, held to the fixture's figures (tests/study/, see
+"""The study's picture, held to the fixture's figures (study_fixture.py; see
 test_study_ranks.py for its queued_minutes_per_customer,t20 runs worked out
 by hand): each zip plot's segments where their ranks put them, in the
 colour the legend gives coverers or misses; the truth, the nominal 95 %, the
@@ -22,9 +22,9 @@ except ImportError:   # the tests that use it skip themselves
 
 from barbershop_tools.study import read_study
 
-from . import support
+from . import study_fixture, support
 
-FIXTURE = os.path.join(support.TOOLS, "tests", "study")
+FIXTURE = study_fixture.folder()
 SVG = "{http://www.w3.org/2000/svg}svg"
 
 
@@ -139,9 +139,8 @@ class ZipPlots(support.TestCase):
                          "Most customers waiting at once: the program's maximum-queue-length "
                          "report\ncentred on the most customers who waited on one day \u00f7 10,"
                          "\nrounded down: 0 unless 10 or more waited")
-        self.assertTrue(ax.get_xlabel().startswith("customers waiting at once   (truth 0.45; "
-                                                   "coverage 20.0 % \u00b1 17.5; "
-                                                   "mean width 0.418)"), ax.get_xlabel())
+        self.assertEqual(ax.get_xlabel(), "customers waiting at once\ntruth 0.45; "
+                                          "coverage 20.0 % \u00b1 17.5; mean width 0.418")
 
     def test_titles_say_what_each_interval_is_centred_on(self):
         titles = {ax.get_gid(): ax.get_title(loc="left") for ax in self.fig.axes

@@ -5,14 +5,13 @@ the truth last; and the runs drawn when there are more than a plot draws.
 No matplotlib needed."""
 
 import math
-import os
 from array import array
 
 from barbershop_tools.study import Intervals, read_study, scaled_error, zip_ranks
 
-from . import support
+from . import study_fixture, support
 
-FIXTURE = os.path.join(support.TOOLS, "tests", "study")
+FIXTURE = study_fixture.folder()
 
 # The fixture's queued_minutes_per_customer,t20 (truth 0.5), run by run as
 # (estimate, lower, upper), |estimate - 0.5| / half-width, and whether it

@@ -1,3 +1,44 @@
+# SPDX-License-Identifier: MIT
+"""A study of 20 runs with values chosen by hand, as barbershop-study would
+write its two tables, for the tests of barbershop-plot --study; write()
+puts them into a folder.
+
+performance.csv's rows are lines 2-11 in the order customers,t20;
+share_waited,t20; queued_minutes_per_customer,t20 (line 4);
+queued_minutes_per_customer,program; mean_number_waiting,t20;
+mean_number_waiting,program; idle_share,t20; idle_share,program;
+most_waiting_at_once,t20; most_waiting_at_once,program (line 11). In
+runs.csv run r's ten rows are lines 10r - 8 to 10r + 1 in that order (run 1:
+lines 2-11; run 20: lines 192-201).
+
+queued_minutes_per_customer,t20 (truth 0.5) is the one worked out by hand in
+test_study_ranks.py: every value a sum of powers of 2, so that ties are
+exact. most_waiting_at_once,program is centred on 0, as the program's
+queue-length report is: for r mod 5 = m, the half-width m^2 / 19 / sqrt(10)
+x 2.093 (0, 0.034835, 0.13934, 0.313515, 0.55736). The other rows follow
+simple patterns; performance.csv's figures were computed from runs.csv's
+printed values.
+"""
+
+import functools
+import os
+import tempfile
+
+PERFORMANCE = b"""\
+measure,method,runs,truth,truth_mcse,bias,bias_mcse,emp_se,emp_se_mcse,mean_width,coverage,coverage_mcse,be_coverage,be_coverage_mcse
+customers,t20,20,10.95,0.0234,0.015,0.0355594,0.159027,0.0257975,0.65,1,0,1,0
+share_waited,t20,20,0.0455,0.00112,0.0015,0.00442927,0.0198083,0.00321333,0.0505,0.85,0.0798436,0.75,0.0968246
+queued_minutes_per_customer,t20,20,0.5,0.0021,0.0125,0.0768949,0.343885,0.0557854,0.5,0.7,0.10247,0.6,0.109545
+queued_minutes_per_customer,program,20,0.5,0.0021,0.7,0.0324443,0.145095,0.0235376,4.525,0.85,0.0798436,1,0
+mean_number_waiting,t20,20,0.0028,4e-05,-5e-05,0.000292224,0.00130686,0.000212001,0.003,0.8,0.0894427,0.7,0.10247
+mean_number_waiting,program,20,0.0028,4e-05,0.120927,0.0228475,0.102177,0.0165753,0.044,0.05,0.048734,0,0
+idle_share,t20,20,0.55,0.00077,0.0008,0.00238592,0.0106702,0.00173093,0.024,0.75,0.0968246,0.65,0.106654
+idle_share,program,20,0.55,0.00077,-0.2,0.00324443,0.0145095,0.00235376,0.8,1,0,1,0
+most_waiting_at_once,t20,20,0.45,0.0061,0.0075,0.0221463,0.0990415,0.0160666,0.4,1,0,1,0
+most_waiting_at_once,program,20,0.45,0.0061,-0.45,0,0,0,0.41802,0.2,0.0894427,1,0
+"""
+
+RUNS = b"""\
 run,start_state,measure,method,estimate,lower,upper
 1,2654435761,customers,t20,11.05,10.75,11.35
 1,2654435761,share_waited,t20,0.0455,0.0205,0.0705
@@ -199,3 +240,23 @@ run,start_state,measure,method,estimate,lower,upper
 20,1549107668,idle_share,program,0.33,-0.04,0.7
 20,1549107668,most_waiting_at_once,t20,0.55,0.35,0.75
 20,1549107668,most_waiting_at_once,program,0,-0,0
+"""
+
+
+@functools.lru_cache(maxsize=None)
+def folder():
+    """A temporary folder that holds the two tables, made once; removed when
+    the tests' interpreter ends."""
+    _made.append(tempfile.TemporaryDirectory(prefix="study-fixture-"))
+    write(_made[-1].name)
+    return _made[-1].name
+
+
+_made = []
+
+
+def write(folder):
+    """The two tables into folder (which must exist)."""
+    for name, data in (("performance.csv", PERFORMANCE), ("runs.csv", RUNS)):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
