@@ -18,13 +18,16 @@ sides. The first thing that does not fit raises StudyError, which names
 the file and its line.
 
 Reading is bounded: no line is read past MAX_LINE bytes, runs.csv is read
-no further than the runs performance.csv counts, and that count is at most
-MAX_RUNS; each row of runs.csv costs three doubles (24 bytes) in memory.
+BLOCK_BYTES at a time and no further than the runs performance.csv counts,
+and that count is at most MAX_RUNS; each row of runs.csv costs three
+doubles (24 bytes) in memory.
 Only the standard library is needed: the picture (study_pictures.py) is
 drawn once the tables have been accepted.
 """
 
+import itertools
 import math
+import operator
 import os
 import re
 from array import array
@@ -74,8 +77,12 @@ WHOLE_RE = re.compile(WHOLE)
 NUMBER_RE = re.compile(NUMBER)
 # A well-formed runs.csv row: run, start state, measure and method, and the
 # three numbers, each a group.
-RUN_ROW_RE = re.compile(rf"({WHOLE}),({WHOLE}),([a-z_]+,[a-z0-9]+),({NUMBER}),({NUMBER}),"
-                        rf"({NUMBER})\r?\n".encode("ascii"))
+RUN_ROW = rf"({WHOLE}),({WHOLE}),([a-z_]+,[a-z0-9]+),({NUMBER}),({NUMBER}),({NUMBER})\r?"
+RUN_ROW_RE = re.compile(rf"{RUN_ROW}\n".encode("ascii"))
+# The same rows, each a line of a block of lines joined by line feeds.
+RUN_ROWS_RE = re.compile(rf"^{RUN_ROW}$".encode("ascii"), re.MULTILINE)
+# runs.csv is read this many bytes at a time.
+BLOCK_BYTES = 1 << 20
 
 
 class StudyError(Exception):
@@ -93,6 +100,10 @@ class StudyError(Exception):
         if self.line is not None:
             where.append(f"line {self.line}")
         return ": ".join(where + [self.message])
+
+
+class LineError(StudyError):
+    """A line too long to be one of the table's, or the last line cut short."""
 
 
 @dataclass(frozen=True)
@@ -290,33 +301,138 @@ def read_runs(stream: BinaryIO, path: str, performance: tuple[Performance, ...],
               performance_path: str) -> Study:
     """runs.csv, row by row against performance.csv (read from
     performance_path): its runs in order, each with its rows in ROWS order;
-    then performance.csv's figures against it."""
-    runs = performance[0].runs
-    lines = lines_of(stream, path)
-    header(lines, path, RUNS_COLUMNS)
-    intervals = tuple(Intervals(array("d"), array("d"), array("d")) for _ in ROWS)
-    combos = tuple(expected_row(i).encode("ascii") for i in range(len(ROWS)))
+    then performance.csv's figures against it.
+
+    The rows are read in blocks of whole runs, each checked at once
+    (quick_rows); a block that fails is checked again row by row
+    (RowChecker), which says what is wrong where."""
+    header(lines_of(stream, path), path, RUNS_COLUMNS)
+    checker = RowChecker(path, performance[0].runs)
+    pending: list[bytes] = []
+    number = 1   # the last line handed to the checker
+    try:
+        for lines in blocks_of(stream, path, number):
+            pending.extend(lines)
+            whole = len(pending) - len(pending) % len(ROWS)
+            if whole:
+                block, pending = pending[:whole], pending[whole:]
+                if not quick_rows(block, checker):
+                    checker.rows(block, number + 1)
+                number += whole
+    except LineError:
+        checker.rows(pending, number + 1)   # an error above the line comes first
+        raise
+    checker.rows(pending, number + 1)
+    checker.finish(number + len(pending))
+    for row, kept in zip(performance, checker.intervals):
+        check_against_runs(row, kept, performance_path)
+    return Study(performance, checker.intervals)
+
+
+def blocks_of(stream: BinaryIO, path: str, number: int) -> Iterator[list[bytes]]:
+    """The stream's lines after line number, without their line feeds, a
+    list at a time; StudyError for a line longer than MAX_LINE or a last
+    line without a line feed."""
+    rest = b""
+    while True:
+        chunk = stream.read(BLOCK_BYTES)
+        if not chunk:
+            if rest:
+                raise LineError(path, "the last line has no line feed: the table is cut "
+                                      "short", number + 1)
+            return
+        lines = (rest + chunk).split(b"\n")
+        rest = lines.pop()
+        if len(rest) >= MAX_LINE or max(map(len, lines), default=0) >= MAX_LINE:
+            # (A line of MAX_LINE bytes is longer than that with its line feed.)
+            long = next(i for i, line in enumerate(lines + [rest]) if len(line) >= MAX_LINE)
+            yield lines[:long]
+            raise LineError(path, f"longer than any line of the table can be "
+                                  f"({MAX_LINE} bytes at most)", number + long + 1)
+        yield lines
+        number += len(lines)
+
+
+def quick_rows(lines: list[bytes], checker: "RowChecker") -> bool:
+    """Check whole runs' rows at once and keep their intervals; False
+    (nothing kept) if any of them is not as it should be."""
+    count = len(lines)
     per_run = len(ROWS)
-    run = 0
-    state = b""
-    index = per_run
-    number = 1
-    for number, line in lines:
-        if index == per_run:
-            index = 0
-            run += 1
-            if run > runs:
+    first = checker.run + 1
+    runs = count // per_run
+    if first + runs - 1 > checker.runs:
+        return False
+    found = RUN_ROWS_RE.findall(b"\n".join(lines))
+    if len(found) != count:
+        return False
+    run_texts, states, combos, estimates, lowers, uppers = zip(*found)
+    heads = run_texts[0::per_run]
+    if heads != tuple(str(r).encode("ascii") for r in range(first, first + runs)):
+        return False
+    first_states = states[0::per_run]
+    for j in range(per_run):
+        if (combos[j::per_run] != (checker.combos[j],) * runs
+                or run_texts[j::per_run] != heads or states[j::per_run] != first_states):
+            return False
+    if max(map(int, first_states)) > LARGEST_STATE:
+        return False
+    estimate, lower, upper = (array("d", map(float, column))
+                              for column in (estimates, lowers, uppers))
+    if not all(all(map(math.isfinite, column)) for column in (estimate, lower, upper)):
+        return False
+    if not all(map(operator.le, lower, upper)):
+        return False
+    # |2 estimate - (lower + upper)| <= 2 TOLERANCE (|lower| + |upper|): the middle.
+    off = map(math.fabs, map(operator.sub, map(operator.add, estimate, estimate),
+                             map(operator.add, lower, upper)))
+    allowed = map(operator.mul, map(operator.add, map(math.fabs, lower), map(math.fabs, upper)),
+                  itertools.repeat(2 * TOLERANCE))
+    if not all(map(operator.le, off, allowed)):
+        return False
+    for j, kept in enumerate(checker.intervals):
+        kept.estimate.extend(estimate[j::per_run])
+        kept.lower.extend(lower[j::per_run])
+        kept.upper.extend(upper[j::per_run])
+    checker.run += runs
+    return True
+
+
+class RowChecker:
+    """runs.csv's rows one at a time, where they are: the first one that
+    is not as it should be raises StudyError with its line."""
+
+    def __init__(self, path: str, runs: int) -> None:
+        self.path = path
+        self.runs = runs
+        self.intervals = tuple(Intervals(array("d"), array("d"), array("d")) for _ in ROWS)
+        self.combos = tuple(expected_row(i).encode("ascii") for i in range(len(ROWS)))
+        self.run = 0              # the last run begun
+        self.index = len(ROWS)    # rows of it read
+        self.state = b""
+
+    def rows(self, lines: list[bytes], number: int) -> None:
+        """Check lines, the first of them line number, and keep their intervals."""
+        for number, line in enumerate((line + b"\n" for line in lines), number):
+            self.row(line, number)
+
+    def row(self, line: bytes, number: int) -> None:
+        path = self.path
+        if self.index == len(ROWS):
+            self.index = 0
+            self.run += 1
+            if self.run > self.runs:
                 raise StudyError(path, f"{describe(text_of(line, path, number))} after run "
-                                       f"{runs}: performance.csv counts {runs} runs", number)
-            run_text = str(run).encode("ascii")
+                                       f"{self.runs}: performance.csv counts {self.runs} runs",
+                                 number)
+        index, run, state = self.index, self.run, self.state
         m = RUN_ROW_RE.fullmatch(line)
-        if (m is None or m[1] != run_text or m[3] != combos[index]
+        if (m is None or m[1] != str(run).encode("ascii") or m[3] != self.combos[index]
                 or (index > 0 and m[2] != state)):
             diagnose(line, path, number, run, index, state)
         if index == 0:
-            state = m[2]
-            if int(state) > LARGEST_STATE:
-                raise StudyError(path, f"start_state {state.decode()} is more than a 32-bit "
+            self.state = m[2]
+            if int(m[2]) > LARGEST_STATE:
+                raise StudyError(path, f"start_state {m[2].decode()} is more than a 32-bit "
                                        f"state can be ({LARGEST_STATE})", number)
         estimate, lower, upper = float(m[4]), float(m[5]), float(m[6])
         if not (math.isfinite(estimate) and math.isfinite(lower) and math.isfinite(upper)):
@@ -324,24 +440,24 @@ def read_runs(stream: BinaryIO, path: str, performance: tuple[Performance, ...],
         if lower > upper:
             raise StudyError(path, f"lower {m[5].decode()} is above upper {m[6].decode()}",
                              number)
-        if abs(estimate - (lower + upper) / 2) > TOLERANCE * (abs(lower) + abs(upper)):
+        if abs(2 * estimate - (lower + upper)) > 2 * TOLERANCE * (abs(lower) + abs(upper)):
             raise StudyError(path, f"estimate {m[4].decode()} is not the middle of the interval "
                                    f"{m[5].decode()} to {m[6].decode()}", number)
-        kept = intervals[index]
+        kept = self.intervals[index]
         kept.estimate.append(estimate)
         kept.lower.append(lower)
         kept.upper.append(upper)
-        index += 1
-    if run < runs or index < per_run:
-        if run == 0:
-            raise StudyError(path, f"the table has no rows: performance.csv counts {runs} runs",
-                             number)
-        done = run if index == per_run else run - 1
-        raise StudyError(path, f"the table ends after {done} whole runs of the {runs} "
-                               f"performance.csv counts", number)
-    for row, kept in zip(performance, intervals):
-        check_against_runs(row, kept, performance_path)
-    return Study(performance, intervals)
+        self.index += 1
+
+    def finish(self, number: int) -> None:
+        """The table ended after line number: it must hold every run."""
+        if self.run < self.runs or self.index < len(ROWS):
+            if self.run == 0:
+                raise StudyError(self.path, f"the table has no rows: performance.csv counts "
+                                            f"{self.runs} runs", number)
+            done = self.run if self.index == len(ROWS) else self.run - 1
+            raise StudyError(self.path, f"the table ends after {done} whole runs of the "
+                                        f"{self.runs} performance.csv counts", number)
 
 
 def holding(kept: Intervals, value: float, slack: float) -> tuple[int, int]:
@@ -350,11 +466,15 @@ def holding(kept: Intervals, value: float, slack: float) -> tuple[int, int]:
     and value may be off by slack."""
     margin = TOLERANCE * max(max(map(math.fabs, kept.lower)), max(map(math.fabs, kept.upper)),
                              abs(value)) + slack
-    certain = sum(1 for lower, upper in zip(kept.lower, kept.upper)
-                  if lower + margin <= value <= upper - margin)
-    possible = sum(1 for lower, upper in zip(kept.lower, kept.upper)
-                   if lower - margin <= value <= upper + margin)
-    return certain, possible
+
+    def count(shift: float) -> int:
+        """Intervals with lower + shift <= value <= upper - shift."""
+        repeat = itertools.repeat
+        low = map(operator.le, map(operator.add, kept.lower, repeat(shift)), repeat(value))
+        high = map(operator.ge, map(operator.sub, kept.upper, repeat(shift)), repeat(value))
+        return sum(map(operator.and_, low, high))
+
+    return count(margin), count(-margin)
 
 
 def diagnose(line: bytes, path: str, number: int, run: int, index: int,
@@ -401,7 +521,8 @@ def check_against_runs(row: Performance, kept: Intervals, path: str) -> None:
     width = (math.fsum(kept.upper) - math.fsum(kept.lower)) / n
     agree("mean_width", width,
           (math.fsum(map(math.fabs, kept.lower)) + math.fsum(map(math.fabs, kept.upper))) / n, f"{width:g}")
-    emp_se = math.sqrt(math.fsum((e - mean) ** 2 for e in kept.estimate) / (n - 1))
+    deviations = array("d", map(operator.sub, kept.estimate, itertools.repeat(mean)))
+    emp_se = math.sqrt(math.fsum(map(operator.mul, deviations, deviations)) / (n - 1))
     agree("emp_se", emp_se, 2 * max(map(math.fabs, kept.estimate)), f"{emp_se:g}")
     agree("bias_mcse", row.emp_se / math.sqrt(n), 0.0,
           f"emp_se / sqrt(runs) = {row.emp_se / math.sqrt(n):g}")

@@ -159,6 +159,9 @@ CASES = (
      "after run 19: performance.csv counts 19 runs"),
     ("a run number skipped", runs(12, 0, b"3"), R, 12, "run 3 where run 2 comes next"),
     ("a run number not a number", runs(12, 0, b"two"), R, 12, "run 'two' is not a whole number"),
+    ("a whole run numbered out of turn", {R: joined(RUNS[:11] + [
+        line.replace(b"2,", b"3,", 1) for line in RUNS[11:21]] + RUNS[21:])}, R, 12,
+     "run 3 where run 2 comes next"),
     ("two rows of a run swapped", {R: joined(RUNS[:13] + [RUNS[14], RUNS[13]] + RUNS[15:])}, R,
      14, "'queued_minutes_per_customer,program' where queued_minutes_per_customer,t20 comes "
          "next"),
@@ -195,6 +198,9 @@ CASES = (
      "the last line has no line feed: the table is cut short"),
     ("a runs line longer than any row", {R: replaced(RUNS, 50, RUNS[49] + b"0" * 400)}, R, 50,
      "longer than any line of the table can be"),
+    # Line 155 is run 16's fourth row, line 161 its last.
+    ("a fault above a long line", {R: field_set(RUNS, 155, 4, b"0.6").replace(
+        RUNS[160], RUNS[160] + b"0" * 400)}, R, 155, "estimate 0.6 is not the middle"),
     ("CR CR LF", {R: replaced(RUNS, 7, RUNS[6] + b"\r\r")}, R, 7,
      "a carriage return (CR) not followed by a line feed"),
 )
@@ -352,6 +358,42 @@ class FixtureRead(support.TestCase):
                         f.write(replaced(PERFORMANCE, 4, b",".join(cells)))
                     self.assertEqual(read_study(study).performance[2].coverage,
                                      float(cells[10]))
+
+    def test_read_in_small_blocks(self):
+        # runs.csv is read in blocks of BLOCK_BYTES, checked a block of whole
+        # runs at a time: with blocks of 333 bytes, lines and runs straddle
+        # them, and the study read is the same; a fault is still found on
+        # its line, in the first block or a later one, and the first of two
+        # faults is the one named.
+        from barbershop_tools import study
+        whole = read_study(FIXTURE)
+        cases = (
+            (None, None, None),
+            (field_set(RUNS, 12, 0, b"3"), 12, "run 3 where run 2 comes next"),
+            (field_set(RUNS, 150, 4, b"0.6"), 150, "estimate 0.6 is not the middle"),
+            (replaced(RUNS, 199, RUNS[198] + b"0" * 400), 199, "longer than any line"),
+            (field_set(RUNS, 150, 4, b"0.6").replace(RUNS[160], RUNS[160] + b"0" * 400), 150,
+             "estimate 0.6 is not the middle"),
+            (joined(RUNS)[:-1], 201, "the last line has no line feed"),
+        )
+        saved = study.BLOCK_BYTES
+        study.BLOCK_BYTES = 333
+        try:
+            with tempfile.TemporaryDirectory() as work:
+                shutil.copy(os.path.join(FIXTURE, P), work)
+                for data, line, text in cases:
+                    with self.subTest(line=line, text=text):
+                        with open(os.path.join(work, R), "wb") as f:
+                            f.write(data if data is not None else joined(RUNS))
+                        if data is None:
+                            self.assertEqual(read_study(work), whole)
+                            continue
+                        with self.assertRaises(study.StudyError) as caught:
+                            read_study(work)
+                        self.assertEqual(caught.exception.line, line)
+                        self.assertIn(text, caught.exception.message)
+        finally:
+            study.BLOCK_BYTES = saved
 
     def test_lines_ending_in_cr_lf_read_the_same(self):
         with tempfile.TemporaryDirectory() as work:
