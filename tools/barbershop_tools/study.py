@@ -519,8 +519,9 @@ def check_against_runs(row: Performance, kept: Intervals, path: str) -> None:
     agree("bias", mean - row.truth, estimate_size + abs(row.truth),
           f"{mean - row.truth:g} (mean estimate {mean:g} - truth {row.truth:g})")
     width = (math.fsum(kept.upper) - math.fsum(kept.lower)) / n
-    agree("mean_width", width,
-          (math.fsum(map(math.fabs, kept.lower)) + math.fsum(map(math.fabs, kept.upper))) / n, f"{width:g}")
+    bounds_size = (math.fsum(map(math.fabs, kept.lower))
+                   + math.fsum(map(math.fabs, kept.upper))) / n
+    agree("mean_width", width, bounds_size, f"{width:g}")
     deviations = array("d", map(operator.sub, kept.estimate, itertools.repeat(mean)))
     emp_se = math.sqrt(math.fsum(map(operator.mul, deviations, deviations)) / (n - 1))
     agree("emp_se", emp_se, 2 * max(map(math.fabs, kept.estimate)), f"{emp_se:g}")

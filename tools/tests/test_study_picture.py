@@ -47,7 +47,8 @@ def colour(ax, label):
 
 def line(ax, label):
     """x and y data of ax's line(s) `label`, rounded."""
-    return [([round(float(x), 6) for x in l.get_xdata()], [round(float(y), 6) for y in l.get_ydata()])
+    return [([round(float(x), 6) for x in l.get_xdata()],
+             [round(float(y), 6) for y in l.get_ydata()])
             for l in ax.lines if l.get_label() == label]
 
 
