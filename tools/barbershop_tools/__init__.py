@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The barbershop companions: barbershop-plot draws three pictures from a
-barbershop report, barbershop-tables turns it into CSV tables.
+barbershop report (or one of a study that barbershop-study wrote),
+barbershop-tables turns it into CSV tables.
 
 The report is read whole (never more than the longest report can be) and
 checked against the model before anything is drawn or written: every
@@ -11,9 +12,9 @@ passes is used; pictures and tables go into temporary files that are
 renamed into place once all of them exist, so a bad report never leaves a
 half-written folder.
 
-Reading needs only the standard library, and so do the tables; pictures.py,
-the only module that imports matplotlib, is imported after the report has
-been accepted.
+Reading needs only the standard library, and so do the tables; pictures.py
+and study_pictures.py, the only modules that import matplotlib, are
+imported after the report or study has been accepted.
 
 One module per concept, and one per command:
   model       the model's constants; a report's rows, days, interval reports
@@ -24,6 +25,8 @@ One module per concept, and one per command:
   measures    the usage profile over the day, and quartiles
   summary     the run's six measures across its days: mean, sd, 95 % interval
   pictures    the three pictures (matplotlib)
+  study       a simulation study's two tables, read and checked; a zip plot's ranks
+  study_pictures  the study's picture (matplotlib)
   csv_tables  the CSV tables
   atomic      writing a set of files into a folder, all or nothing
   arguments   what both commands share: argparse, reading REPORT

@@ -5,16 +5,18 @@ status; `python3 -m barbershop_tools.plot` runs it too.
 """
 
 import argparse
+import functools
 import sys
 from typing import Any, Callable, Optional, Sequence
 
 from .arguments import ArgumentParser, fail, folder
 from .atomic import Writer, write_all
 from .model import REPLICATIONS, Report
+from .study import Study, StudyError, read_study
 
 PROG = "barbershop-plot"
 FORMATS = ("svg", "png")
-USAGE = f"{PROG} [--format svg|png] [--output-dir DIR] [REPORT]"
+USAGE = f"{PROG} [--format svg|png] [--output-dir DIR] [REPORT | --study STUDY_DIR]"
 DESCRIPTION = f"""\
 Draw three pictures from a barbershop report (the output of `barbershop`):
   timeline   every customer of the {REPLICATIONS} days on one minute axis
@@ -27,11 +29,21 @@ Draw three pictures from a barbershop report (the output of `barbershop`):
              from one day's figures)
 
 REPORT is a saved report; without it, or with `-`, the report is read from
-standard input. Lines end in LF or CR LF."""
+standard input. Lines end in LF or CR LF.
+
+With --study, one picture instead, study.FMT, of the simulation study in
+STUDY_DIR (performance.csv and runs.csv, as barbershop-study writes them):
+for each measure and method a zip plot, each run's interval a horizontal
+segment, ranked from the bottom by |estimate - truth| / half-width, in one
+colour if it holds the truth and in another if it misses it, with the
+truth, the nominal 95 % and the coverage with its Monte-Carlo band
+(coverage -/+ 1.96 MC SE); and a panel of each method's coverage (-/+ 1.96
+MC SE) and mean width. At most 3000 runs are drawn in a zip plot, spread
+evenly over the ranks. Both tables are checked first, and must agree."""
 EPILOG = """\
 exit status: 0 pictures written; 1 the pictures could not be drawn (no
-matplotlib) or written; 2 bad usage or a report that is not whole and
-consistent (nothing written)."""
+matplotlib) or written; 2 bad usage, or a report or study that is not whole
+and consistent (nothing written)."""
 
 
 def make_parser() -> ArgumentParser:
@@ -39,9 +51,13 @@ def make_parser() -> ArgumentParser:
     parser.add_argument("--format", choices=FORMATS, default="svg",
                         help="picture format (default svg)")
     parser.add_argument("--output-dir", type=folder, default=".", metavar="DIR",
-                        help="folder for timeline.FMT, usage.FMT and days.FMT "
-                             "(default: the current folder; created if missing)")
-    parser.add_argument("report", nargs="?", metavar="REPORT", help=argparse.SUPPRESS)
+                        help="folder for timeline.FMT, usage.FMT and days.FMT, or "
+                             "study.FMT (default: the current folder; created if missing)")
+    either = parser.add_mutually_exclusive_group()
+    either.add_argument("--study", type=folder, metavar="STUDY_DIR",
+                        help="draw study.FMT from STUDY_DIR/performance.csv and "
+                             "STUDY_DIR/runs.csv instead of a report's three pictures")
+    either.add_argument("report", nargs="?", metavar="REPORT", help=argparse.SUPPRESS)
     return parser
 
 
@@ -58,14 +74,29 @@ def write_pictures(report: Report, fmt: str, output_dir: str) -> None:
     write_all(output_dir, [(f"{name}.{fmt}", writer(draw)) for name, draw in PICTURES])
 
 
+def write_study_picture(study: Study, fmt: str, output_dir: str) -> None:
+    """Draw the study's picture into output_dir."""
+    from .study_pictures import draw_study
+    metadata = {"Date": None} if fmt == "svg" else {}
+    write_all(output_dir, [(f"study.{fmt}", lambda out: draw_study(study).savefig(
+        out, format=fmt, metadata=metadata, dpi=100))])
+
+
 def main(argv: Optional[Sequence[str]] = None) -> int:
     """The command; bad usage, --help and a refused report end it through
     SystemExit, as argparse ends a command."""
     parser = make_parser()
     args = parser.parse_args(argv)
-    report = parser.read(args.report)
+    if args.study is not None:
+        try:
+            study = read_study(args.study)
+        except StudyError as e:
+            parser.exit(2, f"{PROG}: {e}\n")
+        write = functools.partial(write_study_picture, study)
+    else:
+        write = functools.partial(write_pictures, parser.read(args.report))
     try:
-        write_pictures(report, args.format, args.output_dir)
+        write(args.format, args.output_dir)
     except ModuleNotFoundError as e:
         if e.name is None or e.name.partition(".")[0] != "matplotlib":
             raise

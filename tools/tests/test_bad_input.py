@@ -267,7 +267,8 @@ class BadInput(support.TestCase):
                 result = support.run_tool(["--help"], cwd=work, as_module=as_module)
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 self.assertTrue(result.stdout.startswith(
-                    b"usage: barbershop-plot [--format svg|png] [--output-dir DIR] [REPORT]\n"))
+                    b"usage: barbershop-plot [--format svg|png] [--output-dir DIR] "
+                    b"[REPORT | --study STUDY_DIR]\n"))
                 self.assertIn(b"--output-dir DIR", result.stdout)
                 self.assertIn(b"exit status: 0 pictures written", result.stdout)
                 self.assertEqual(os.listdir(work), [])
@@ -276,7 +277,8 @@ class BadInput(support.TestCase):
                 self.assertEqual((result.returncode, result.stdout), (2, b""))
                 self.assertRegex(result.stderr, rb"\Abarbershop-plot: argument --format: "
                                  rb"invalid choice: 'gif' [^\n]*\(usage: barbershop-plot "
-                                 rb"\[--format svg\|png\] \[--output-dir DIR\] \[REPORT\]\)\n\Z")
+                                 rb"\[--format svg\|png\] \[--output-dir DIR\] "
+                                 rb"\[REPORT \| --study STUDY_DIR\]\)\n\Z")
                 self.assertEqual(os.listdir(work), [])
 
 
