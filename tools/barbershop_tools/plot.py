@@ -30,8 +30,9 @@ REPORT is a saved report; without it, or with `-`, the report is read from
 standard input. Lines end in LF or CR LF."""
 EPILOG = """\
 exit status: 0 pictures written; 1 the pictures could not be drawn (no
-matplotlib) or written; 2 bad usage or a report that is not whole and
-consistent (nothing written)."""
+matplotlib) or written, or this help could not be written (quietly when
+its reader has gone); 2 bad usage, or a report that cannot be read or is
+not whole and consistent (nothing written)."""
 
 
 def make_parser() -> ArgumentParser:
@@ -40,7 +41,8 @@ def make_parser() -> ArgumentParser:
                         help="picture format (default svg)")
     parser.add_argument("--output-dir", type=folder, default=".", metavar="DIR",
                         help="folder for timeline.FMT, usage.FMT and days.FMT "
-                             "(default: the current folder; created if missing)")
+                             "(default: the current folder; created if missing), all "
+                             "three or none")
     parser.add_argument("report", nargs="?", metavar="REPORT", help=argparse.SUPPRESS)
     return parser
 

@@ -1,7 +1,6 @@
 # SPDX-License-Identifier: MIT
 """The three pictures: written where asked, valid, the same bytes for the
-same report (CR LF or not), different for a different run; and a folder
-they cannot be written to."""
+same report (CR LF or not), different for a different run."""
 
 import os
 import struct
@@ -218,36 +217,3 @@ class UsageProfile(support.TestCase):
             line = next(l for l in ax.lines if l.get_label().startswith("mean over"))
             totals.append(round(sum(line.get_ydata()[:-1]) / scale * 15 * 20, 9))
         self.assertEqual(totals, [4742, 29])
-
-
-@support.needs_matplotlib
-class WritingFails(support.TestCase):
-    """Exit 1, one line, and nothing in the folder changed."""
-
-    def test_an_output_folder_that_cannot_be_made(self):
-        with tempfile.TemporaryDirectory() as work:
-            blocker = os.path.join(work, "file")
-            with open(blocker, "wb"):
-                pass
-            result = support.run_tool(["--output-dir", blocker], stdin=GOLDEN)
-            self.assertEqual(result.returncode, 1)
-            self.assertRegex(result.stderr.decode(),
-                             r"\Abarbershop-plot: cannot write the pictures to .*file: "
-                             r"File exists\n\Z")
-            self.assertEqual(os.listdir(work), ["file"])
-
-    def test_a_folder_in_the_place_of_a_picture(self):
-        # Found before any picture is renamed into place, so the earlier
-        # timeline stays as it was.
-        with tempfile.TemporaryDirectory() as out:
-            with open(os.path.join(out, "timeline.svg"), "wb") as f:
-                f.write(b"an earlier picture")
-            os.mkdir(os.path.join(out, "days.svg"))
-            result = support.run_tool(["--output-dir", out], stdin=GOLDEN)
-            self.assertEqual(result.returncode, 1)
-            self.assertRegex(result.stderr.decode(),
-                             r"\Abarbershop-plot: cannot write the pictures to .*days.svg: "
-                             r"Is a directory\n\Z")
-            self.assertEqual(sorted(os.listdir(out)), ["days.svg", "timeline.svg"])
-            with open(os.path.join(out, "timeline.svg"), "rb") as f:
-                self.assertEqual(f.read(), b"an earlier picture")

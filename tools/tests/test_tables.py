@@ -282,7 +282,7 @@ class Command(support.TestCase):
         # A full disk, and a standard output closed before the start.
         cases = (
             ('"$1" "$2" days > /dev/full', " to standard output: No space left on device"),
-            ('"$1" "$2" days >&-', ": standard output is closed"),
+            ('"$1" "$2" days >&-', " to standard output: it is closed"),
         )
         for command, message in cases:
             with self.subTest(command):
