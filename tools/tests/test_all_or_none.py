@@ -135,6 +135,29 @@ class InProcess(support.TestCase):
             atomic.write_all(out, [("customers.csv", lambda f: f.write(b"new")), (".", None)])
         self.assertEqual(os.listdir(self.out), [])
 
+    def test_a_symbolic_link_in_the_place_of_a_file(self):
+        # A table that is a symbolic link to a file elsewhere: after a
+        # failure it is that link again, and the file it points to is
+        # untouched; after success it is the new table, and the file it
+        # pointed to is still untouched.
+        elsewhere = os.path.join(self.out, "elsewhere")
+        os.mkdir(elsewhere)
+        target = os.path.join(elsewhere, "mine.csv")
+        with open(target, "wb") as f:
+            f.write(b"my own table")
+        out = os.path.join(self.out, "od")
+        os.mkdir(out)
+        link = os.path.join(out, "customers.csv")
+        os.symlink(target, link)
+        files = [(name, lambda f, n=name: f.write(NEW[n])) for name in NAMES]
+        with self.assertRaises(OSError), failing("replace", into("intervals.csv")):
+            atomic.write_all(out, files)
+        self.assertEqual((os.listdir(out), os.readlink(link)), (["customers.csv"], target))
+        atomic.write_all(out, files)
+        self.assertFalse(os.path.islink(link))
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), b"my own table")
+
     def test_success_without_hard_links(self):
         self.put(OLD)
         with failing("link", always):

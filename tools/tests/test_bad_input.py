@@ -61,6 +61,12 @@ CASES = (
     ("cut inside a day", report(LINES[:20]), [], 20,
      "the report ends before a customer row or the summary of day 2"),
     ("no final line feed", GOLDEN[:-1], [], 352, "no line feed"),
+    ("cut inside a row, without a line feed", GOLDEN[:GOLDEN.index(b"    87    111")], [], 2,
+     "the last line has no line feed: the report is cut short"),
+    # The first thing wrong is said, not the missing line feed at the end.
+    ("a wrong row in a report without its last line feed",
+     replace(3, "3    40    22    127    127    150    1    23    16    ")[:-1], [], 3,
+     "end of service 150 is not start 127 + service 22"),
     ("a stray line", insert(5, "hello"), [], 5, "'hello'"),
     ("an empty line", insert(17, ""), [], 17, "expected customer row 1 of day 2"),
     ("eight numbers in a row", replace(2, "2    56    24    87    87    111    1    24    "), [], 2,
