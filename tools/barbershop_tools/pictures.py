@@ -158,8 +158,10 @@ DAY_ROWS = {
 
 def report_beside(measure: str, n: int) -> Optional[tuple[str, str]]:
     """The program's interval report drawn on a measure's row, as (key,
-    label): on the row of the figure the report is computed from, which is
-    not always the one its header names; None for none."""
+    label), None for none: each on the row of the figure nearest to the
+    one it is computed from, which is not always the one its header names
+    (the number-in-queue report's is the share who waited), and labelled
+    with that figure."""
     return {
         "share_waited": ("in_queue", f"program: number\nin queue, named\nfor the time-average\n"
                                      f"number waiting,\nfrom day {n}'s share\nwho waited"),
@@ -189,7 +191,7 @@ def draw_days(report: Report) -> Figure:
     measures = summary(report)
     # Each measure gets a row: the days on the left; on the right, sharing
     # its scale, the mean over the days with its interval and, where the
-    # program prints one computed from the same figure, its interval report.
+    # program prints one on a like figure, its interval report.
     fig = Figure(figsize=(10, 15))
     grid = fig.add_gridspec(len(measures), 2, width_ratios=(3, 1.25), wspace=0.06, hspace=0.7)
     xs = list(range(1, n + 1))

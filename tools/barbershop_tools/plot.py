@@ -23,9 +23,10 @@ Draw three pictures from a barbershop report (the output of `barbershop`):
              waited, minutes queued per customer, time-average number
              waiting, idle share, most waiting at once), each with its
              mean over the days and 95 % interval, beside the program's
-             interval report computed from the same figure where there
-             is one (from the last day's figures, the queue-length one
-             from the most who waited on any day)
+             interval report on a like figure where there is one,
+             labelled with what it is computed from (the last day's
+             figures; the queue-length one, the most who waited on any
+             day)
 
 REPORT is a saved report; without it, or with `-`, the report is read from
 standard input. Lines end in LF or CR LF."""
