@@ -23,9 +23,9 @@ GOLDEN = os.path.join(os.path.dirname(TOOLS), "tests", "golden", "full_run.txt")
 # Where `make test` builds barbershop-seeded, for a run by hand.
 SEEDED = os.path.join(os.path.dirname(TOOLS), "build", "barbershop-seeded")
 
-needs_matplotlib = unittest.skipUnless(
-    importlib.util.find_spec("matplotlib") is not None,
-    f"{sys.executable} has no matplotlib (on Debian: apt install python3-matplotlib)")
+HAS_MATPLOTLIB = importlib.util.find_spec("matplotlib") is not None
+NO_MATPLOTLIB = f"{sys.executable} has no matplotlib (on Debian: apt install python3-matplotlib)"
+needs_matplotlib = unittest.skipUnless(HAS_MATPLOTLIB, NO_MATPLOTLIB)
 
 # Seconds a test may run; every process a test starts has a time limit too.
 TIME_LIMIT = 60

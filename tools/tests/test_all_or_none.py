@@ -231,10 +231,14 @@ class AsAProcess(support.TestCase):
         # fails after two have been renamed into place. barbershop-seeded 7
         # gives other tables, so any of them left behind shows.
         seven = support.report_for_state(7)
-        probe = subprocess.run([sys.executable, "-c", "pass"], user=NOBODY, group=NOBODY,
-                               extra_groups=[], capture_output=True, timeout=60)
-        if probe.returncode != 0:
-            self.skipTest(f"{sys.executable} cannot be run as user {NOBODY}")
+        try:
+            probe = subprocess.run([sys.executable, support.TABLES, "--help"], user=NOBODY,
+                                   group=NOBODY, extra_groups=[], capture_output=True,
+                                   timeout=60).returncode
+        except OSError:   # not even started: the interpreter is out of that user's reach
+            probe = None
+        if probe != 0:
+            self.skipTest(f"{sys.executable} {support.TABLES} cannot be run as user {NOBODY}")
         with tempfile.TemporaryDirectory() as work:
             os.chmod(work, 0o755)
             out = os.path.join(work, "od")

@@ -70,6 +70,8 @@ class ClosedFullAndGone(support.TestCase):
                 f.write(GOLDEN[:100])
             for number, (command, words, status, message, output) in enumerate(CASES):
                 with self.subTest(f"{command} {words}"):
+                    if command == PLOT and "--output-dir" in words and not support.HAS_MATPLOTLIB:
+                        self.skipTest(support.NO_MATPLOTLIB)   # it draws before it writes
                     out = os.path.join(work, f"out{number}")
                     tool = support.TABLES if command == TABLES else support.PLOT
                     script = (f'"$PYTHON" "$TOOL" {words}; exit "${{PIPESTATUS[0]}}"'
