@@ -7,9 +7,10 @@ another. A file about to be replaced is kept meanwhile under a hidden name
 (a second hard link to it or, where the file system refuses one, the file
 itself renamed), so that when a rename fails the ones already made are
 undone: the new files are removed and the replaced ones put back, and the
-folder is as it was (or not there at all, if it was made for them). Temporary files and kept ones are removed in every
-case, but for a replaced file that could not be put back (then the error
-says where it is).
+folder is as it was (or not there at all, if it was made for them).
+Temporary files and kept ones are removed in every case, but for a
+replaced file that could not be put back (then the error says where it
+is).
 
 What this cannot give, and the manual pages say: the renames are several,
 so a reader looking at the folder while they run can find some files new

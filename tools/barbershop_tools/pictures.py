@@ -178,8 +178,9 @@ def note_beside(measure: str, report: Report) -> str:
     idle = report.interval("idle")
     return {
         "customers": "the program\nreports no\ninterval here",
-        "mean_number_waiting": "the program's number-\nin-queue report, named\nfor this figure, is\n"
-                               "computed from the\nshare who waited:\ndrawn in that row",
+        "mean_number_waiting": ("the program's number-\nin-queue report, named\n"
+                                "for this figure, is\ncomputed from the\nshare who waited:\n"
+                                "drawn in that row"),
         "idle_share": f"the program's idle-\nshare report, {idle.lower.text.replace('-', MINUS)}\n"
                       f"to {idle.upper.text}, is day {n}'s\nidle minutes per\ncustomer / 100, "
                       f"not a\nshare of time: not\ndrawn on this axis",

@@ -90,8 +90,8 @@ class InProcess(support.TestCase):
         some = {"customers.csv": OLD["customers.csv"], "summary.csv": OLD["summary.csv"]}
         refused_links = failing("link", always)
         cases = (  # name, files before, what fails, writers, the file the error names
-            ("the third rename, all four replaced", OLD, [failing("replace", into("intervals.csv"))],
-             {}, "intervals.csv"),
+            ("the third rename, all four replaced", OLD,
+             [failing("replace", into("intervals.csv"))], {}, "intervals.csv"),
             ("the third rename, all four replaced, no hard links",
              OLD, [refused_links, failing("replace", into("intervals.csv"))], {}, "intervals.csv"),
             ("the third rename, into an empty folder", {},
