@@ -9,8 +9,8 @@ customer row must follow from its predecessor the way the simulation
 builds it, every day summary must print what its rows give, and the
 interval reports must print what the days give. Only a report that
 passes is used; pictures and tables go into temporary files that are
-renamed into place once all of them exist, so a bad report never leaves a
-half-written folder.
+renamed into place once all of them exist, and a failure on the way puts
+the folder back as it was.
 
 Reading needs only the standard library, and so do the tables; pictures.py
 and study_pictures.py, the only modules that import matplotlib, are
@@ -28,7 +28,8 @@ One module per concept, and one per command:
   study       a simulation study's two tables, read and checked; a zip plot's ranks
   study_pictures  the study's picture (matplotlib)
   csv_tables  the CSV tables
-  atomic      writing a set of files into a folder, all or nothing
+  atomic      writing a set of files into a folder, all or none
+  streams     standard output and error, whatever state they are in
   arguments   what both commands share: argparse, reading REPORT
   plot        the barbershop-plot command
   tables      the barbershop-tables command

@@ -8,15 +8,16 @@ written.
 """
 
 import statistics
-from typing import Callable
+from typing import Callable, Optional
 
 import matplotlib
+from matplotlib.axes import Axes
 from matplotlib.figure import Figure
 from matplotlib.lines import Line2D
 from matplotlib.patches import Patch
 
 from .measures import USAGE_STEP, quartiles, usage_profile
-from .model import DAY_MINUTES, STUDENT_T, Report
+from .model import DAY_MINUTES, STUDENT_T, IntervalReport, Report
 from .summary import summary
 
 # No display: the pictures are only written to files.
@@ -39,6 +40,7 @@ GREY = "#bdbdbd"
 DARK_GREY = "#616161"   # edges of the grey day bars
 MID_GREY = "#9e9e9e"    # edges of the hatched range and of the idle gap's legend patch
 GRID = "#e0e0e0"
+MINUS = "\u2212"   # a minus sign, as matplotlib writes one on its axes
 
 
 def draw_timeline(report: Report) -> Figure:
@@ -138,23 +140,51 @@ def draw_usage(report: Report, step: int = USAGE_STEP) -> Figure:
 
 
 # The days picture's rows, one per measure of the summary (summary.py):
-# title, y-axis label, and the name of the program's interval report beside it.
+# title and y-axis label.
 DAY_ROWS = {
-    "customers": ("Customers per day", "customers", ""),
-    "share_waited": ("Share of the day's customers who waited", "share", ""),
+    "customers": ("Customers per day", "customers"),
+    "share_waited": ("Share of the day's customers who waited", "share"),
     "queued_minutes_per_customer": (
-        "Minutes queued per customer (start \u2212 arrival, 0 for who did not wait)",
-        "minutes", "program:\nmean delay\n(waiting column,\n1 for no wait)"),
+        "Minutes queued per customer (start \u2212 arrival, 0 for who did not wait)", "minutes"),
     "mean_number_waiting": (
         "Time-average number waiting (minutes queued / minutes to the last end of service)",
-        "customers", "program:\nnumber in\nqueue"),
+        "customers"),
     "idle_share": (
-        "Barber's idle share (idle minutes / minutes to the last end of service)",
-        "share", "program:\nidle share\n(idle per\ncustomer / 100)"),
+        "Barber's idle share (idle minutes / minutes to the last end of service)", "share"),
     "most_waiting_at_once": (
-        "Most customers waiting at once (from arrival to start of service)", "customers",
-        "program:\nmax queue length\n(most who\nwaited on a day)"),
+        "Most customers waiting at once (from arrival to start of service)", "customers"),
 }
+
+
+def report_beside(measure: str, n: int) -> Optional[tuple[str, str]]:
+    """The program's interval report drawn on a measure's row, as (key,
+    label), None for none: each on the row of the figure nearest to the
+    one it is computed from, which is not always the one its header names
+    (the number-in-queue report's is the share who waited), and labelled
+    with that figure."""
+    return {
+        "share_waited": ("in_queue", f"program: number\nin queue, named\nfor the time-average\n"
+                                     f"number waiting,\nfrom day {n}'s share\nwho waited"),
+        "queued_minutes_per_customer": ("delay", f"program:\nmean delay, from\nday {n}'s "
+                                                 f"waiting\ncolumn (1 for\nno wait)"),
+        "most_waiting_at_once": ("queue_length", "program:\nmax queue length,\nfrom the most "
+                                                 "who\nwaited on any\none day"),
+    }.get(measure)
+
+
+def note_beside(measure: str, report: Report) -> str:
+    """What the right-hand panel says in words where it draws no report."""
+    n = len(report.days)
+    idle = report.interval("idle")
+    return {
+        "customers": "the program\nreports no\ninterval here",
+        "mean_number_waiting": ("the program's number-\nin-queue report, named\n"
+                                "for this figure, is\ncomputed from the\nshare who waited:\n"
+                                "drawn in that row"),
+        "idle_share": f"the program's idle-\nshare report, {idle.lower.text.replace('-', MINUS)}\n"
+                      f"to {idle.upper.text}, is day {n}'s\nidle minutes per\ncustomer / 100, "
+                      f"not a\nshare of time: not\ndrawn on this axis",
+    }.get(measure, "")
 
 
 def draw_days(report: Report) -> Figure:
@@ -162,12 +192,12 @@ def draw_days(report: Report) -> Figure:
     measures = summary(report)
     # Each measure gets a row: the days on the left; on the right, sharing
     # its scale, the mean over the days with its interval and, where the
-    # program prints one, its interval report about the same figure.
+    # program prints one on a like figure, its interval report.
     fig = Figure(figsize=(10, 15))
     grid = fig.add_gridspec(len(measures), 2, width_ratios=(3, 1.25), wspace=0.06, hspace=0.7)
     xs = list(range(1, n + 1))
     for i, measure in enumerate(measures):
-        title, ylabel, report_label = DAY_ROWS[measure.name]
+        title, ylabel = DAY_ROWS[measure.name]
         left = fig.add_subplot(grid[i, 0])
         right = fig.add_subplot(grid[i, 1], sharey=left)
         mean, half = measure.mean, measure.half_width
@@ -185,43 +215,81 @@ def draw_days(report: Report) -> Figure:
         left.set_xlabel("day", labelpad=1)
         left.set_ylabel(ylabel)
         left.set_title(title, loc="left", fontsize=10)
+        if min(measure.values) >= 0 and left.get_ylim()[0] > 0:
+            left.set_ylim(bottom=0)
 
         right.errorbar([0], [mean], yerr=[[half], [half]], fmt="o", color=DARK_BLUE,
                        markersize=6, capsize=5, linewidth=1.8, zorder=3)
         ticks, labels = [0], [f"{n}-day mean,\n95 % interval"]
-        if measure.report is not None:
-            lower, upper = measure.report.bounds
-            centre = (lower + upper) / 2
-            bar = right.errorbar([1], [centre], yerr=[[centre - lower], [upper - centre]],
-                                 fmt="s", color=RED, markerfacecolor="white", markersize=6,
-                                 capsize=5, linewidth=1.8, zorder=3)
-            bar[2][0].set_linestyle("--")
+        beside = report_beside(measure.name, n)
+        if beside is not None:
+            key, label = beside
+            draw_report(right, report.interval(key))
             ticks.append(1)
-            labels.append(report_label)
+            labels.append(label)
         else:
-            right.text(0.72, 0.45, "the program\nreports no\ninterval here", fontsize=8,
-                       ha="center", va="center", color="#424242", transform=right.transAxes)
-        right.set_xlim(-0.6, 1.6 if measure.report is not None else 1.8)
+            right.text(0.72, 0.5, note_beside(measure.name, report), fontsize=7.5,
+                       ha="center", va="center", color="#424242", transform=right.transAxes,
+                       bbox={"facecolor": "white", "edgecolor": "none", "alpha": 0.85}, zorder=5)
+        right.set_xlim(-0.6, 1.6 if beside is not None else 1.8)
         right.set_xticks(ticks)
-        right.set_xticklabels(labels, fontsize=8)
+        right.set_xticklabels(labels, fontsize=7.5)
         right.tick_params(axis="y", labelleft=False, length=0)
         right.spines["left"].set_visible(False)
-        if min(measure.values) >= 0 and left.get_ylim()[0] > 0:
-            left.set_ylim(bottom=0)
     handles = [
         Patch(facecolor=GREY, edgecolor=DARK_GREY, label="each day"),
         Line2D([], [], color=DARK_BLUE, marker="o", linewidth=1.8,
                label=f"mean over the {n} days with its 95 % Student-t interval (t = {STUDENT_T})"),
         Patch(facecolor=LIGHT_BLUE, alpha=0.7, label="that interval, drawn across the days"),
         Line2D([], [], color=RED, marker="s", markerfacecolor="white", linestyle="--",
-               linewidth=1.8, label="the program's interval report (from one day's figures, "
-                                    f"not the {n} days)"),
+               linewidth=1.8, label=f"the program's interval report: from day {n}'s figures,\n"
+                                    f"but the queue-length one from the most who waited\n"
+                                    f"on any day; 10 where the number of days would be"),
     ]
     fig.legend(handles=handles, loc="lower center", ncol=2, frameon=False, fontsize=9)
     fig.suptitle(f"Day by day: the {n} days, their mean with a 95 % interval, "
                  f"and the program's own interval reports", fontsize=11)
-    fig.subplots_adjust(left=0.1, right=0.98, top=0.955, bottom=0.085)
+    fig.subplots_adjust(left=0.1, right=0.98, top=0.955, bottom=0.095)
     return fig
+
+
+# A program interval wider than this many times the span of the days'
+# figures is drawn cut at the panel's edge, so that the day bars stay
+# readable beside it.
+WIDEST_REPORT = 3.0
+
+
+def draw_report(ax: Axes, interval: IntervalReport) -> None:
+    """The program's interval report at x = 1 of ax: a dashed red bar from
+    its lower to its upper bound around a white square at its centre; a
+    bound far off the days' scale is cut at the panel's edge, with an
+    arrow and its printed value."""
+    lower, upper = interval.bounds
+    centre = (lower + upper) / 2
+    bottom, top = ax.get_ylim()
+    span = top - bottom
+    if upper - lower <= WIDEST_REPORT * span:
+        bar = ax.errorbar([1], [centre], yerr=[[centre - lower], [upper - centre]], fmt="s",
+                          color=RED, markerfacecolor="white", markersize=6, capsize=5,
+                          linewidth=1.8, zorder=3)
+        bar[2][0].set_linestyle("--")
+        return
+    # Off scale: the panel keeps the days' scale.
+    ax.set_ylim(bottom, top)
+    shown_lower, shown_upper = max(lower, bottom), min(upper, top)
+    ax.plot([1, 1], [shown_lower, shown_upper], color=RED, linestyle="--", linewidth=1.8,
+            zorder=3, clip_on=False)
+    if bottom <= centre <= top:
+        ax.plot([1], [centre], marker="s", color=RED, markerfacecolor="white", markersize=6,
+                zorder=4)
+    for value, shown, marker, va in ((upper, shown_upper, "^", "top"),
+                                     (lower, shown_lower, "v", "bottom")):
+        if value != shown:
+            ax.plot([1], [shown], marker=marker, color=RED, markersize=7, zorder=4,
+                    clip_on=False)
+            text = (interval.upper if value == upper else interval.lower).text
+            ax.text(1.12, shown, text.replace("-", MINUS) + "\n(off scale)", fontsize=7.5,
+                    color=RED, ha="left", va=va)
 
 
 PICTURES: tuple[tuple[str, Callable[[Report], Figure]], ...] = (

@@ -25,8 +25,10 @@ Draw three pictures from a barbershop report (the output of `barbershop`):
              waited, minutes queued per customer, time-average number
              waiting, idle share, most waiting at once), each with its
              mean over the days and 95 % interval, beside the program's
-             own interval report for it where it prints one (computed
-             from one day's figures)
+             interval report on a like figure where there is one,
+             labelled with what it is computed from (the last day's
+             figures; the queue-length one, the most who waited on any
+             day)
 
 REPORT is a saved report; without it, or with `-`, the report is read from
 standard input. Lines end in LF or CR LF.
@@ -42,8 +44,9 @@ MC SE) and mean width. At most 3000 runs are drawn in a zip plot, spread
 evenly over the ranks. Both tables are checked first, and must agree."""
 EPILOG = """\
 exit status: 0 pictures written; 1 the pictures could not be drawn (no
-matplotlib) or written; 2 bad usage, or a report or study that is not whole
-and consistent (nothing written)."""
+matplotlib) or written, or this help could not be written (quietly when
+its reader has gone); 2 bad usage, or a report or study that cannot be read
+or is not whole and consistent (nothing written)."""
 
 
 def make_parser() -> ArgumentParser:
@@ -52,7 +55,8 @@ def make_parser() -> ArgumentParser:
                         help="picture format (default svg)")
     parser.add_argument("--output-dir", type=folder, default=".", metavar="DIR",
                         help="folder for timeline.FMT, usage.FMT and days.FMT, or "
-                             "study.FMT (default: the current folder; created if missing)")
+                             "study.FMT (default: the current folder; created if "
+                             "missing), all or none")
     either = parser.add_mutually_exclusive_group()
     either.add_argument("--study", type=folder, metavar="STUDY_DIR",
                         help="draw study.FMT from STUDY_DIR/performance.csv and "

@@ -35,12 +35,17 @@ UPPER_LABEL = "Final_Result2:"
 
 # A whole number as the program writes it: no sign, no leading zero, at most
 # five digits (its whole numbers are 16-bit; none of them is negative).
-INTEGER = r"(?:0|[1-9][0-9]{0,4})"
+INTEGER_DIGITS = 5
+INTEGER = r"(?:0|[1-9][0-9]{0,%d})" % (INTEGER_DIGITS - 1)
 REAL = r"-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:e[+-][0-9]+)?"
 # Each cell of a customer row is followed by this.
 CELL_SPACE = "    "
 ROW_RE = re.compile(r"(?:" + INTEGER + CELL_SPACE + r"){9}")
+# A line laid out as a customer row, but with whole numbers the program
+# does not write (a sign, a leading zero, too many digits) in it.
+ROW_SHAPE_RE = re.compile(r"(?:-?[0-9]+" + CELL_SPACE + r"){9}")
 INTEGER_RE = re.compile(INTEGER)
+SIGNED_DIGITS_RE = re.compile(r"-?[0-9]+")
 REAL_RE = re.compile(REAL)
 # Any byte but a printable ASCII character, LF or CR.
 BAD_BYTE_RE = re.compile(rb"[^\n\r -~]")
@@ -60,6 +65,19 @@ class ReportError(Exception):
         if self.line is None:
             return self.message
         return f"line {self.line}: {self.message}"
+
+
+def not_an_integer(text: str) -> str:
+    """Why text, which INTEGER_RE refuses, is not a whole number as the
+    program writes one."""
+    if not SIGNED_DIGITS_RE.fullmatch(text):
+        return "not a whole number"
+    if text.startswith("-"):
+        return "a whole number with a sign, which the program never prints"
+    if len(text) > 1 and text.startswith("0"):
+        return "a whole number with a leading zero, which the program never prints"
+    return (f"a whole number of {len(text)} digits, more than the program prints "
+            f"({INTEGER_DIGITS} at most)")
 
 
 def describe(text: str) -> str:
@@ -125,17 +143,18 @@ class Lines:
 
     def take_integer(self, label: str, what: str) -> tuple[Printed, int]:
         """The next line's whole number after label, and its line number."""
-        text, line_no = self._take_number(label, what, INTEGER_RE, "not a whole number")
+        text, line_no = self._take_number(label, what, INTEGER_RE, not_an_integer)
         return Printed(text, int(text)), line_no
 
     def take_real(self, label: str, what: str) -> tuple[Printed, int]:
         """The next line's real after label, and its line number."""
-        text, line_no = self._take_number(label, what, REAL_RE, "not a number")
+        text, line_no = self._take_number(label, what, REAL_RE, lambda _: "not a number")
         return Printed(text, float(text)), line_no
 
     def _take_number(self, label: str, what: str, pattern: Pattern[str],
-                     not_one: str) -> tuple[str, int]:
+                     why_not: Callable[[str], str]) -> tuple[str, int]:
         value, line_no = self.take(label, what)
         if not pattern.fullmatch(value):
-            raise ReportError(f"'{label}' is followed by {describe(value)}, {not_one}", line_no)
+            raise ReportError(f"'{label}' is followed by {describe(value)}, {why_not(value)}",
+                              line_no)
         return value, line_no

@@ -16,8 +16,13 @@ from .intervals import parse_intervals
 from .longest import LONGEST_REPORT, LONGEST_ROW
 from .model import (COLUMNS, DAY_MINUTES, IDLE_DIVISOR, NO_WAIT_MARK, REPLICATIONS, Day,
                     DaySummary, Printed, Report, Row)
-from .printed import (BAD_BYTE_RE, DASHED, ROW_RE, STRAY_CR_RE, SUMMARY_LABELS, Lines,
-                      ReportError, describe, printed_real, single)
+from .printed import (BAD_BYTE_RE, DASHED, INTEGER_RE, ROW_RE, ROW_SHAPE_RE, STRAY_CR_RE,
+                      SUMMARY_LABELS, Lines, ReportError, describe, not_an_integer,
+                      printed_real, single)
+
+# The customer row's columns (model.COLUMNS) as messages name them.
+COLUMN_NAMES = ("customer number", "gap", "service", "arrival", "start of service",
+                "end of service", "minutes waited", "time in the shop", "idle time")
 
 
 def read_report(stream: BinaryIO) -> Report:
@@ -54,8 +59,9 @@ def read_at_most(stream: BinaryIO, size: int) -> bytes:
     return b"".join(parts)
 
 
-def decode(data: bytes) -> list[str]:
-    """Bytes to a list of lines without their line ends (LF or CR LF)."""
+def decode(data: bytes) -> tuple[list[str], bool]:
+    """Bytes to a list of lines without their line ends (LF or CR LF), and
+    whether the last line ends in one."""
     if not data:
         raise ReportError("the report is empty")
     bad = BAD_BYTE_RE.search(data)
@@ -70,13 +76,11 @@ def decode(data: bytes) -> list[str]:
         line = data.count(b"\n", 0, stray.start()) + 1
         raise ReportError("a carriage return (CR) not followed by a line feed: a report's "
                           "lines end in LF or CR LF", line)
-    text = data.decode("ascii")
-    lines = text.split("\n")
-    if lines[-1] != "":
-        raise ReportError("the last line has no line feed: the report is cut short",
-                          len(lines))
-    lines.pop()
-    return [line[:-1] if line.endswith("\r") else line for line in lines]
+    lines = data.decode("ascii").split("\n")
+    ended = lines[-1] == ""
+    if ended:
+        lines.pop()
+    return [line[:-1] if line.endswith("\r") else line for line in lines], ended
 
 
 def check_row(row: Row, previous: Optional[Row], day: int) -> None:
@@ -132,6 +136,12 @@ def read_rows(lines: list[str], pos: int, number: int) -> list[Row]:
         check_row(row, previous, number)
         rows.append(row)
         pos += 1
+    if pos < len(lines) and ROW_SHAPE_RE.fullmatch(lines[pos]):
+        # Laid out as a customer row, with a number the program never writes.
+        name, cell = next((name, cell) for name, cell in zip(COLUMN_NAMES, lines[pos].split())
+                          if not INTEGER_RE.fullmatch(cell))
+        raise ReportError(f"{name} {describe(cell)} in a customer row of day {number} is "
+                          f"{not_an_integer(cell)}", pos + 1)
     return rows
 
 
@@ -176,7 +186,29 @@ UNREAD = DaySummary(*(Printed("", 0),) * 5)
 
 def parse_report(data: bytes) -> Report:
     """Parse and check a whole report given as bytes; return a Report."""
-    lines = decode(data)
+    lines, ended = decode(data)
+    cut_short = ReportError("the last line has no line feed: the report is cut short",
+                            len(lines))
+    try:
+        report, end = parse_lines(lines)
+    except ReportError as e:
+        # A last line without its line feed is where the report was cut
+        # short, unless something before that line is wrong already.
+        if not ended and (e.line is None or e.line >= len(lines)):
+            raise cut_short from e
+        raise
+    # Nothing may follow the interval reports, with a line feed or without.
+    if end < len(lines):
+        raise ReportError(f"{describe(lines[end])} after the interval reports: "
+                          f"a report ends with them", end + 1)
+    if not ended:
+        raise cut_short
+    return report
+
+
+def parse_lines(lines: list[str]) -> tuple[Report, int]:
+    """Parse and check a report's lines up to the end of its interval
+    reports; return the Report and the index of the line after it."""
     count = len(lines)
     reader = Lines(lines)
 
@@ -201,7 +233,4 @@ def parse_report(data: bytes) -> Report:
         days.append(Day(number, day.rows, read_summary(reader, day)))
 
     intervals, pos = parse_intervals(lines, reader.pos, tuple(days))
-    if pos < count:
-        raise ReportError(f"{describe(lines[pos])} after the interval reports: "
-                          f"a report ends with them", pos + 1)
-    return Report(tuple(days), intervals)
+    return Report(tuple(days), intervals), pos

@@ -6,7 +6,6 @@ too.
 """
 
 import argparse
-import os
 import sys
 from typing import Optional, Sequence
 
@@ -14,6 +13,7 @@ from .arguments import ArgumentParser, fail, folder
 from .atomic import Writer, write_all
 from .csv_tables import TABLES, table_csv
 from .model import Report
+from .streams import write_output
 
 PROG = "barbershop-tables"
 NAMES = ", ".join(TABLES)
@@ -39,9 +39,10 @@ column and its unit.
 REPORT is a saved report; without it, or with `-`, the report is read from
 standard input. Lines end in LF or CR LF."""
 EPILOG = """\
-exit status: 0 tables written; 1 the tables could not be written (quietly
-when a reader of standard output stops early, as `| head` does);
-2 bad usage or a report that is not whole and consistent (nothing written)."""
+exit status: 0 tables written; 1 the tables or this help could not be
+written (quietly when a reader of standard output stops early, as `| head`
+does); 2 bad usage, or a report that cannot be read or is not whole and
+consistent (nothing written)."""
 
 
 def make_parser() -> ArgumentParser:
@@ -74,26 +75,6 @@ def operands(parser: ArgumentParser, args: argparse.Namespace) -> tuple[Optional
     return table, rest[0] if rest else None
 
 
-def write_standard_output(data: bytes) -> int:
-    """Write data to standard output; the exit status."""
-    if sys.stdout is None:   # started with standard output closed
-        return fail(PROG, "cannot write the table: standard output is closed", 1)
-    try:
-        sys.stdout.buffer.write(data)
-        sys.stdout.buffer.flush()
-    except OSError as e:
-        # The interpreter flushes standard output once more on its way out,
-        # and the bytes still waiting would fail again with "Exception
-        # ignored": standard output becomes the null device first.
-        null = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(null, sys.stdout.fileno())
-        os.close(null)
-        if isinstance(e, BrokenPipeError):
-            return 1   # the reader stopped early: a filter ends quietly
-        return fail(PROG, f"cannot write the table to standard output: {e.strerror}", 1)
-    return 0
-
-
 def write_tables(report: Report, output_dir: str) -> None:
     """All the tables into output_dir, all or nothing."""
     def writer(data: bytes) -> Writer:
@@ -110,7 +91,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     table, source = operands(parser, args)
     report = parser.read(source)
     if table is not None:
-        return write_standard_output(table_csv(report, table))
+        return write_output(PROG, table_csv(report, table), "the table")
     try:
         write_tables(report, args.output_dir)
     except OSError as e:

@@ -3,9 +3,11 @@
 every test, the skip for the drawing tests, running a command as a
 process, the golden report and reports of other runs."""
 
+import contextlib
 import faulthandler
 import functools
 import importlib.util
+import io
 import os
 import signal
 import subprocess
@@ -21,9 +23,9 @@ GOLDEN = os.path.join(os.path.dirname(TOOLS), "tests", "golden", "full_run.txt")
 # Where `make test` builds barbershop-seeded, for a run by hand.
 SEEDED = os.path.join(os.path.dirname(TOOLS), "build", "barbershop-seeded")
 
-needs_matplotlib = unittest.skipUnless(
-    importlib.util.find_spec("matplotlib") is not None,
-    f"{sys.executable} has no matplotlib (on Debian: apt install python3-matplotlib)")
+HAS_MATPLOTLIB = importlib.util.find_spec("matplotlib") is not None
+NO_MATPLOTLIB = f"{sys.executable} has no matplotlib (on Debian: apt install python3-matplotlib)"
+needs_matplotlib = unittest.skipUnless(HAS_MATPLOTLIB, NO_MATPLOTLIB)
 
 # Seconds a test may run; every process a test starts has a time limit too.
 TIME_LIMIT = 60
@@ -82,3 +84,23 @@ def run_tool(args, stdin=b"", cwd=None, as_module=False, tool=PLOT, env=None):
         command = [sys.executable, "-m", MODULES[tool]]
     return subprocess.run(command + list(args), input=stdin, cwd=cwd, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+
+
+def run_main(main, args, stdin=b""):
+    """A command's main(args) in this process, as the process would run it
+    but quicker: standard input holds stdin, standard output and standard
+    error are kept. Returns (exit status, standard output as bytes,
+    standard error as text)."""
+    out = io.TextIOWrapper(io.BytesIO(), encoding="utf-8", write_through=True)
+    err = io.StringIO()
+    saved = sys.stdin
+    sys.stdin = io.TextIOWrapper(io.BytesIO(stdin), encoding="utf-8")
+    try:
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+            try:
+                status = main(list(args))
+            except SystemExit as e:
+                status = 0 if e.code is None else e.code
+    finally:
+        sys.stdin = saved
+    return status, out.buffer.getvalue(), err.getvalue()

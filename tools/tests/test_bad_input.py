@@ -1,12 +1,15 @@
 # SPDX-License-Identifier: MIT
 """Anything that is not a whole, consistent report: exit 2, one line on
 standard error, the line number for content errors, and no file written
-or changed in the output folder."""
+or changed in the output folder. The table of cases runs the command's
+main() in process (quicker); the rest run it as a process."""
 
 import os
 import subprocess
 import sys
 import tempfile
+
+from barbershop_tools import plot
 
 from . import support
 
@@ -39,6 +42,7 @@ def up_to_day(day):
 
 
 STRAY_CR = "a carriage return (CR) not followed by a line feed: a report's lines end in LF or CR LF"
+SIX_DIGITS = "a whole number of 6 digits, more than the program prints (5 at most)"
 
 # name, standard input, arguments, the line named (None: no line), text the message holds.
 # Golden facts used: lines 1-3 are day 1's customers 1-3
@@ -57,6 +61,12 @@ CASES = (
     ("cut inside a day", report(LINES[:20]), [], 20,
      "the report ends before a customer row or the summary of day 2"),
     ("no final line feed", GOLDEN[:-1], [], 352, "no line feed"),
+    ("cut inside a row, without a line feed", GOLDEN[:GOLDEN.index(b"    87    111")], [], 2,
+     "the last line has no line feed: the report is cut short"),
+    # The first thing wrong is said, not the missing line feed at the end.
+    ("a wrong row in a report without its last line feed",
+     replace(3, "3    40    22    127    127    150    1    23    16    ")[:-1], [], 3,
+     "end of service 150 is not start 127 + service 22"),
     ("a stray line", insert(5, "hello"), [], 5, "'hello'"),
     ("an empty line", insert(17, ""), [], 17, "expected customer row 1 of day 2"),
     ("eight numbers in a row", replace(2, "2    56    24    87    87    111    1    24    "), [], 2,
@@ -69,7 +79,8 @@ CASES = (
     ("arrival", replace(2, "2    56    24    88    88    112    1    24    43    "), [], 2,
      "arrival 88 is not previous arrival 31 + gap 56"),
     ("start ignores the wait", replace(25, "9    26    18    379    379    397    1    18    -3    "),
-     [], 25, "expected a customer row"),
+     [], 25, "idle time '-3' in a customer row of day 2 is a whole number with a sign, which the "
+             "program never prints"),
     ("start later than arrival and previous end",
      replace(1, "1    31    14    31    33    47    2    16    33    "), [], 1,
      "start of service 33 is not the later of arrival 31 and previous end of service 0"),
@@ -113,18 +124,41 @@ CASES = (
     # Whole numbers as the program writes them: no leading zero, sign, real
     # form or exponent, and no more digits than a 16-bit number has.
     ("a leading zero in a row", replace(2, "2    56    24    087    87    111    1    24    42    "),
-     [], 2, "expected a customer row"),
+     [], 2, "arrival '087' in a customer row of day 1 is a whole number with a leading zero, "
+            "which the program never prints"),
     ("a leading zero in a count", replace(11, "Sum Of Customers:010"), [], 11,
-     "'Sum Of Customers:' is followed by '010', not a whole number"),
+     "'Sum Of Customers:' is followed by '010', a whole number with a leading zero, which the "
+     "program never prints"),
     ("a sign on zero", replace(7, "7    26    17    331    331    348    1    17    -0    "), [], 7,
-     "expected a customer row"),
+     "idle time '-0' in a customer row of day 1 is a whole number with a sign"),
+    ("a sign on a count", replace(11, "Sum Of Customers:-10"), [], 11,
+     "'Sum Of Customers:' is followed by '-10', a whole number with a sign, which the program "
+     "never prints"),
     ("six thousand digits in a count", replace(11, "Sum Of Customers:1" + "0" * 6000), [], 11,
-     "not a whole number"),
+     "a whole number of 6001 digits, more than the program prints (5 at most)"),
     ("six thousand digits in a row",
      replace(2, "2    56    24    87    87    111    1    24    4" + "2" * 6000 + "    "), [], 2,
-     "expected a customer row"),
+     "idle time '4222222222222222222222222222222222222...' in a customer row of day 1 is a whole "
+     "number of 6001 digits"),
     ("Max_Qeue_Lentgh with a leading zero", replace(341, "Max_Qeue_Lentgh:02"), [], 341,
-     "not a whole number"),
+     "'Max_Qeue_Lentgh:' is followed by '02', a whole number with a leading zero"),
+    # Six digits are one more than any whole number of the report has;
+    # five are still read as a number (and then found wrong).
+    ("a count of six digits", replace(11, "Sum Of Customers:100000"), [], 11,
+     "'Sum Of Customers:' is followed by '100000', " + SIX_DIGITS),
+    ("a count of five digits", replace(11, "Sum Of Customers:99999"), [], 11,
+     "the summary of day 1 counts 99999 customers, but the day has 10 rows"),
+    ("Max_Qeue_Lentgh of six digits", replace(341, "Max_Qeue_Lentgh:100000"), [], 341,
+     "'Max_Qeue_Lentgh:' is followed by '100000', " + SIX_DIGITS),
+    ("Max_Qeue_Lentgh of five digits", replace(341, "Max_Qeue_Lentgh:10000"), [], 341,
+     "Max_Qeue_Lentgh 10000 is not the largest number of customers who waited on one day, 2"),
+    ("a first row with six digits",
+     replace(1, "100000    31    14    31    31    45    1    14    31    "), [], 1,
+     "customer number '100000' in a customer row of day 1 is " + SIX_DIGITS),
+    ("a row with six digits",
+     replace(3, "3    40    22    127    127    149    1    22    160000    "), [], 3, "idle time '160000' in a customer row of day 1 is " + SIX_DIGITS),
+    ("a row with five digits",
+     replace(3, "3    40    22    127    127    149    1    22    16000    "), [], 3, "idle time 16000 is not start 127 - previous end of service 111"),
     ("a count of waiters as a real", replace(30, "MaxStopInQueue Is:1.0"), [], 30,
      "counts 1.0 customers who waited"),
     ("a waiting total with an exponent", replace(13, "AvrageTimeStopInQueue Is:1e+01"), [], 13,
@@ -154,7 +188,25 @@ CASES = (
     ("interval bound", replace(346, "Final_Result2:3.8216"), [], 346,
      "upper bound 3.8216 of the mean delay report"),
     ("interval bound not a number", replace(352, "Final_Result2:nan"), [], 352, "not a number"),
-    ("text after the reports", report(LINES + ["extra"]), [], 353, "after the interval reports"),
+    # Nothing after the interval reports, nor between their lines.
+    ("text after the reports", report(LINES + ["extra"]), [], 353,
+     "'extra' after the interval reports: a report ends with them"),
+    ("text without a line feed after the reports", GOLDEN + b"extra", [], 353,
+     "'extra' after the interval reports: a report ends with them"),
+    ("an empty line after the reports", GOLDEN + b"\n", [], 353,
+     "'' after the interval reports: a report ends with them"),
+    ("a second report after the first", GOLDEN + GOLDEN, [], 353,
+     "'1    31    14    31    31    45    1 ...' after the interval reports: a report "
+     "ends with them"),
+    ("text between the last dashed line and the interval reports", insert(340, "extra"), [], 340,
+     "expected the maximum queue length report ('--------Hade Aksare Toule Saf"
+     "---------------...'), found 'extra'"),
+    ("text after the last interval header", insert(351, "extra"), [], 351,
+     "expected the lower bound of the idle share report ('Final_Result1:...'), found 'extra'"),
+    ("text after the last dashed line, on it", replace(339, LINES[338] + "extra"), [], 339,
+     "the dashed line closing the summary of day 20 is followed by 'extra'"),
+    ("text after the last bound, on its line", replace(352, "Final_Result2:0.729273 extra"), [],
+     352, "'Final_Result2:' is followed by '0.729273 extra', not a number"),
     # Line ends: LF or CR LF, nothing else; any other carriage return is
     # named as such (it used to be found as a number or a row that does not
     # read, with the CR somewhere in the message).
@@ -203,10 +255,10 @@ class BadInput(support.TestCase):
                     old = os.path.join(out, "timeline.svg")
                     with open(old, "wb") as f:
                         f.write(b"an earlier picture")
-                    result = support.run_tool(["--output-dir", out] + args, stdin=data)
-                    self.assertEqual(result.returncode, 2)
-                    self.assertEqual(result.stdout, b"")
-                    message = result.stderr.decode("ascii")
+                    status, stdout, message = support.run_main(plot.main,
+                                                               ["--output-dir", out] + args, data)
+                    self.assertEqual(status, 2)
+                    self.assertEqual(stdout, b"")
                     self.assertEqual(message.count("\n"), 1, message)
                     self.assertTrue(message.endswith("\n"))
                     prefix = "barbershop-plot: " + (f"line {line}: " if line else "")

@@ -12,7 +12,7 @@ import subprocess
 import sys
 import tempfile
 
-from barbershop_tools import atomic, csv_tables
+from barbershop_tools import atomic, csv_tables, tables
 from barbershop_tools.model import Day, Row
 from barbershop_tools.report import parse_report
 from barbershop_tools.summary import most_waiting_at_once
@@ -282,7 +282,7 @@ class Command(support.TestCase):
         # A full disk, and a standard output closed before the start.
         cases = (
             ('"$1" "$2" days > /dev/full', " to standard output: No space left on device"),
-            ('"$1" "$2" days >&-', ": standard output is closed"),
+            ('"$1" "$2" days >&-', " to standard output: it is closed"),
         )
         for command, message in cases:
             with self.subTest(command):
@@ -353,6 +353,21 @@ BAD = (
     ("an empty folder name", ["--output-dir="], GOLDEN,
      "argument --output-dir: needs a folder name"),
     ("an abbreviated option", ["--output", "OUT"], GOLDEN, "unrecognized arguments"),
+    # Nothing after the report's last line, with a line feed or without.
+    ("a line after the report", ["summary"], GOLDEN + b"extra\n",
+     "line 353: 'extra' after the interval reports: a report ends with them"),
+    ("a line after the report, into a folder", ["--output-dir", "OUT"], GOLDEN + b"extra\n",
+     "line 353: 'extra' after the interval reports: a report ends with them"),
+    ("text without a line feed after the report", ["--output-dir", "OUT"], GOLDEN + b"extra",
+     "line 353: 'extra' after the interval reports: a report ends with them"),
+    ("an empty line after the report", ["days"], GOLDEN + b"\n",
+     "line 353: '' after the interval reports: a report ends with them"),
+    ("text between the last dashed line and the interval reports", ["--output-dir", "OUT"],
+     GOLDEN.replace(b"\n--------Hade", b"\nextra\n--------Hade"),
+     "line 340: expected the maximum queue length report"),
+    ("a number of six digits", ["customers"], with_line(11, b"Sum Of Customers:100000"),
+     "line 11: 'Sum Of Customers:' is followed by '100000', a whole number of 6 digits, more "
+     "than the program prints (5 at most)"),
 )
 
 
@@ -364,10 +379,10 @@ class BadInput(support.TestCase):
                 f.write(b"an earlier table")
             for name, args, stdin, message in BAD:
                 with self.subTest(name):
-                    result = run([out if a == "OUT" else a for a in args], stdin, cwd=out)
-                    self.assertEqual(result.returncode, 2)
-                    self.assertEqual(result.stdout, b"")
-                    text = result.stderr.decode("ascii")
+                    status, stdout, text = support.run_main(
+                        tables.main, [out if a == "OUT" else a for a in args], stdin)
+                    self.assertEqual(status, 2)
+                    self.assertEqual(stdout, b"")
                     self.assertTrue(text.startswith("barbershop-tables: " + message), text)
                     self.assertEqual(text.count("\n"), 1)
                     self.assertTrue(text.endswith("\n"))

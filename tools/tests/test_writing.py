@@ -2,7 +2,8 @@
 """How the pictures reach their folder, with stand-in pictures (no
 matplotlib needed): all three renamed into place only once all three are
 written, temporary files made in the output folder itself and never left
-behind, and the pictures' modes from the umask."""
+behind, the pictures' modes from the umask, and folders they cannot be
+written to."""
 
 import contextlib
 import io
@@ -92,7 +93,7 @@ class Writing(support.TestCase):
                     status, message = run(["--output-dir", self.out, self.report])
                 self.assertEqual((status, message),
                                  (1, f"barbershop-plot: cannot write the pictures to "
-                                     f"{self.out}: No space left on device\n"))
+                                     f"{self.out}/{fails}.svg: No space left on device\n"))
                 self.assertEqual(self.contents(), earlier)
 
     def test_pictures_are_written_beside_their_place(self):
@@ -119,3 +120,36 @@ class Writing(support.TestCase):
                 for name in NAMES:
                     self.assertEqual(os.stat(os.path.join(self.out, f"{name}.svg")).st_mode
                                      & 0o777, mode)
+
+
+class FolderRefused(support.TestCase):
+    """Exit 1, one line, and nothing in the folder changed: refused before
+    any picture is drawn."""
+
+    def test_cases(self):
+        with tempfile.TemporaryDirectory() as work:
+            report = os.path.join(work, "report.txt")
+            with open(report, "wb") as f:
+                f.write(support.golden_bytes())
+            out = os.path.join(work, "out")
+            os.mkdir(out)
+            with open(os.path.join(out, "timeline.svg"), "wb") as f:
+                f.write(b"an earlier picture")
+            os.mkdir(os.path.join(out, "days.svg"))
+            cases = (  # --output-dir, the message after "cannot write the pictures to "
+                (report, f"{report}: Not a directory"),
+                (os.path.join(report, "sub"), f"{report}/sub: Not a directory"),
+                # A folder where a picture goes is found before any picture
+                # is renamed into place, so the earlier timeline stays.
+                (out, f"{out}/days.svg: Is a directory"),
+            )
+            for folder, message in cases:
+                with self.subTest(folder), stand_in_pictures(folder) as seen:
+                    self.assertEqual(run(["--output-dir", folder, report]),
+                                     (1, f"barbershop-plot: cannot write the pictures to "
+                                         f"{message}\n"))
+                    self.assertEqual(seen, [])   # nothing drawn
+                self.assertEqual(sorted(os.listdir(work)), ["out", "report.txt"])
+                self.assertEqual(sorted(os.listdir(out)), ["days.svg", "timeline.svg"])
+                with open(os.path.join(out, "timeline.svg"), "rb") as f:
+                    self.assertEqual(f.read(), b"an earlier picture")

@@ -1,0 +1,99 @@
+# SPDX-License-Identifier: MIT
+"""The launchers find their package wherever they are started from: through
+a symbolic link (or a chain of them, absolute or relative) in another
+folder, to the source tree's launcher or to an installed one, whose package
+is in ../share/barbershop; and say so in one line where there is none."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from . import support
+
+GOLDEN = support.golden_bytes()
+LAUNCHERS = (support.TABLES, support.PLOT)
+
+
+class Launcher(support.TestCase):
+    def setUp(self):
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        self.work = work.name
+
+    def installed(self):
+        """A tree laid out as `cmake --install` lays it: the launchers in
+        bin/, the package's sources in share/barbershop/."""
+        prefix = os.path.join(self.work, "prefix")
+        os.makedirs(os.path.join(prefix, "bin"))
+        for launcher in LAUNCHERS:
+            shutil.copy2(launcher, os.path.join(prefix, "bin"))
+        shutil.copytree(os.path.join(support.TOOLS, "barbershop_tools"),
+                        os.path.join(prefix, "share", "barbershop", "barbershop_tools"),
+                        ignore=shutil.ignore_patterns("__pycache__"))
+        return os.path.join(prefix, "bin")
+
+    def link(self, name, target):
+        path = os.path.join(self.work, "links", name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        os.symlink(target, path)
+        return path
+
+    def check_runs(self, path):
+        """The command at path converts the standard report, and its help
+        names the command."""
+        tables = os.path.basename(os.path.realpath(path)) == "barbershop-tables"
+        if tables:
+            result = subprocess.run([sys.executable, path, "days"], input=GOLDEN,
+                                    capture_output=True, timeout=60)
+            self.assertEqual((result.returncode, result.stderr), (0, b""))
+            self.assertTrue(result.stdout.startswith(b"day,customers,waiters,"), result.stdout)
+        result = subprocess.run([sys.executable, path, "--help"], capture_output=True, timeout=60)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        name = b"barbershop-tables" if tables else b"barbershop-plot"
+        self.assertTrue(result.stdout.startswith(b"usage: " + name + b" "), result.stdout[:60])
+
+    def test_through_symbolic_links(self):
+        bin_folder = self.installed()
+        for launcher in LAUNCHERS:
+            name = os.path.basename(launcher)
+            installed = os.path.join(bin_folder, name)
+            cases = (  # what the link is, and the link
+                ("to the source tree's", lambda: self.link(f"a-{name}", launcher)),
+                ("to the installed one", lambda: self.link(f"b-{name}", installed)),
+                ("relative, to the installed one",
+                 lambda: self.link(f"c-{name}", os.path.relpath(installed,
+                                                                os.path.join(self.work, "links")))),
+                ("to a link to the source tree's",
+                 lambda: self.link(f"d-{name}", self.link(f"e-{name}", launcher))),
+            )
+            for what, make in cases:
+                with self.subTest(name=name, link=what):
+                    self.check_runs(make())
+
+    def test_as_the_program_the_link_names(self):
+        # Run as a user runs it: the link itself, through the launcher's
+        # first line (/usr/bin/python3).
+        if not os.access("/usr/bin/python3", os.X_OK):
+            self.skipTest("no /usr/bin/python3, the launchers' interpreter")
+        link = self.link("barbershop-tables", support.TABLES)
+        result = subprocess.run([link, "intervals"], input=GOLDEN, capture_output=True, timeout=60)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(result.stdout.split(b"\n")[1], b"queue_length,-0.13934,0.13934")
+
+    def test_no_package_anywhere(self):
+        # A copy of a launcher, not a link: nothing beside it. One line, exit 1.
+        for launcher in LAUNCHERS:
+            name = os.path.basename(launcher)
+            with self.subTest(name):
+                copy = os.path.join(self.work, "alone", "bin", name)
+                os.makedirs(os.path.dirname(copy), exist_ok=True)
+                shutil.copy2(launcher, copy)
+                result = subprocess.run([sys.executable, copy, "--help"], capture_output=True,
+                                        timeout=60)
+                here = os.path.dirname(copy)
+                share = os.path.join(self.work, "alone", "share", "barbershop")
+                self.assertEqual((result.returncode, result.stdout, result.stderr.decode()),
+                                 (1, b"", f"{name}: cannot find its barbershop_tools package "
+                                          f"(looked in {here} and {share})\n"))
