@@ -310,7 +310,7 @@ class StudyInput(support.TestCase):
         result = support.run_tool(["--help"])
         self.assertEqual(result.returncode, 0)
         self.assertIn(b"--study STUDY_DIR", result.stdout)
-        self.assertIn(b"2 bad usage, or a report or study that is not whole", result.stdout)
+        self.assertIn(b"2 bad usage, or a report or study that cannot be read", result.stdout)
 
 
 class FixtureRead(support.TestCase):
