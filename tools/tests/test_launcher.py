@@ -6,9 +6,11 @@ is in ../share/barbershop; and say so in one line where there is none."""
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 from . import support
 
@@ -97,3 +99,21 @@ class Launcher(support.TestCase):
                 self.assertEqual((result.returncode, result.stdout, result.stderr.decode()),
                                  (1, b"", f"{name}: cannot find its barbershop_tools package "
                                           f"(looked in {here} and {share})\n"))
+
+
+class Interrupt(support.TestCase):
+    def test_ctrl_c_ends_a_command_without_a_traceback(self):
+        """Interrupted while it waits for its report on standard input, each
+        command ends by SIGINT and says nothing."""
+        for launcher in LAUNCHERS:
+            with self.subTest(launcher=os.path.basename(launcher)):
+                arguments = ["summary"] if launcher == support.TABLES else []
+                with subprocess.Popen([sys.executable, launcher, *arguments], stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE) as command:
+                    # Part of a report, so that it is surely reading when interrupted.
+                    command.stdin.write(GOLDEN[:100])
+                    command.stdin.flush()
+                    time.sleep(1)
+                    command.send_signal(signal.SIGINT)
+                    out, err = command.communicate(timeout=60)
+                self.assertEqual((command.returncode, out, err), (-signal.SIGINT, b"", b""))
