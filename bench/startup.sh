@@ -108,23 +108,22 @@ printf 'write(2) calls     into a pipe %s, into a file %s (target <= %s)\n' \
   "$pipe_writes" "$file_writes" "$max_writes"
 
 if $check; then
-  # Each limit that is passed gets its own line, so that the log says
-  # which regression it is.
-  over=false
-  over() {  # what, figure, limit
-    if (($2 > $3)); then
-      echo "startup: over target: $1 $2 > $3"
-      over=true
-    fi
-  }
-  if [[ "$linked" != static-pie ]]; then
-    echo "startup: the measured program is $linked, not a static-pie: BARBERSHOP_STATIC did not make it static"
-    over=true
-  fi
-  over "the run's instructions" "$run_instructions" "$max_run_instructions"
-  over "start-up and exit instructions" "$around_instructions" "$max_around_instructions"
-  over "write(2) calls into a pipe" "$pipe_writes" "$max_writes"
-  over "write(2) calls into a file" "$file_writes" "$max_writes"
-  $over && exit 1
+  # Each limit that is passed is kept in a list, which is then told line by
+  # line (so that the log says which regression it is) and decides the exit
+  # status: a limit told as passed is a failure.
+  over=()
+  [[ "$linked" == static-pie ]] ||
+    over+=("the measured program is $linked, not a static-pie: BARBERSHOP_STATIC did not make it static")
+  for limit in "the run's instructions|$run_instructions|$max_run_instructions" \
+      "start-up and exit instructions|$around_instructions|$max_around_instructions" \
+      "write(2) calls into a pipe|$pipe_writes|$max_writes" \
+      "write(2) calls into a file|$file_writes|$max_writes"; do
+    IFS='|' read -r what figure most <<<"$limit"
+    ((figure <= most)) || over+=("$what $figure > $most")
+  done
+  for problem in "${over[@]}"; do
+    echo "startup: over target: $problem"
+  done
+  ((${#over[@]} == 0)) || exit 1
   echo "startup: within target"
 fi

@@ -24,7 +24,6 @@ scripts/install-packages.sh g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-powerp
 mingw_dlls=$(dirname "$(x86_64-w64-mingw32-g++ -print-file-name=libstdc++-6.dll)")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
 
 # name | cmake arguments | compiler flags | runner (the program's path is appended)
 targets=(
@@ -40,26 +39,29 @@ targets=(
   "no-static-libraries|-DCMAKE_CXX_COMPILER=$PWD/tests/support/c++-refusing-static||"
 )
 
-for target in "${targets[@]}"; do
-  IFS='|' read -r name arguments flags runner <<<"$target"
-  dir=build-cross-$name
-  rm -rf "$dir"
-  # shellcheck disable=SC2086  # $arguments is a list of words
-  if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBARBERSHOP_WERROR=ON \
-         $arguments -DCMAKE_CXX_FLAGS="$flags" >"$dir.log" 2>&1 ||
-     ! cmake --build "$dir" -j 2 --target barbershop >>"$dir.log" 2>&1; then
-    echo "FAIL $name: build"; tail -30 "$dir.log"; failures=$((failures + 1)); continue
-  fi
-  program=$dir/barbershop
-  [[ -f "$program.exe" ]] && program=$program.exe
-  # Emulators may speak on stderr (wine on its first start): accepted, and shown.
-  # shellcheck disable=SC2086  # $runner is a command and its arguments
-  scripts/check-golden --any-stderr "$name" $runner "$program" || failures=$((failures + 1))
-  rm -f "$dir.log"
-done
-
-if ((failures > 0)); then
-  echo "cross: $failures failure(s)"
-  exit 1
-fi
+# Each target tells a failure in a line that starts with FAIL (check-golden's
+# too) and the next one is tried; the filter at the end counts those lines,
+# so that a failure told is a failure counted, and sets the exit status.
+steps() {
+  set +e
+  for target in "${targets[@]}"; do
+    IFS='|' read -r name arguments flags runner <<<"$target"
+    dir=build-cross-$name
+    rm -rf "$dir"
+    # shellcheck disable=SC2086  # $arguments is a list of words
+    if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBARBERSHOP_WERROR=ON \
+           $arguments -DCMAKE_CXX_FLAGS="$flags" >"$dir.log" 2>&1 ||
+       ! cmake --build "$dir" -j 2 --target barbershop >>"$dir.log" 2>&1; then
+      echo "FAIL $name: build"; tail -30 "$dir.log"; continue
+    fi
+    program=$dir/barbershop
+    [[ -f "$program.exe" ]] && program=$program.exe
+    # Emulators may speak on stderr (wine on its first start): accepted, and shown.
+    # shellcheck disable=SC2086  # $runner is a command and its arguments
+    scripts/check-golden --any-stderr "$name" $runner "$program" && rm -f "$dir.log"
+  done
+}
+steps 2>&1 | awk '{ print; fflush() }
+  /^FAIL / { name = substr($0, 6); sub(/:.*/, "", name); failed = failed "\n  " name }
+  END { if (failed != "") { print "cross: failed:" failed; exit 1 } }'
 echo "cross: all ${#targets[@]} targets print the golden report"

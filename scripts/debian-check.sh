@@ -4,8 +4,10 @@
 # it: makes a minimal root of that release (debootstrap --variant=minbase,
 # nothing else installed), copies this checkout into it, runs there the
 # set-up lines of the README (the first ```sh block of its "Quick start"
-# section), then `make run`, which must print exactly the golden report,
-# and `make test`, which must pass with no test skipped.
+# section), then `make run` twice, which must print exactly the golden
+# report each time, the first time with one line on standard error saying
+# that it builds the program and the second time with none, and `make
+# test`, which must pass with no test skipped.
 #   scripts/debian-check.sh [RELEASE]     (default trixie, Debian 13)
 # Needs root (debootstrap, chroot, mounts) and the debootstrap package.
 # The root gets its packages from the Debian archive this machine's apt
@@ -86,9 +88,16 @@ in_root "set -e; $(tr '\n' ';' <<<"$setup")" >"$work/setup.log" 2>&1 ||
 installed=$((SECONDS - start))
 
 start=$SECONDS
-in_root 'scripts/check-golden "make run" make --no-print-directory run' ||
-  { say "make run did not print the golden report"; exit 1; }
+in_root 'make --no-print-directory run >/tmp/run.out 2>/tmp/run.err' ||
+  { cat "$root/tmp/run.err"; say "the first make run failed"; exit 1; }
 ran=$((SECONDS - start))
+cmp -s "$root/tmp/run.out" tests/golden/full_run.txt ||
+  { say "the first make run did not print the golden report"; exit 1; }
+building="barbershop: building the program first, into build/ (later runs reuse it)..."
+[[ "$(cat "$root/tmp/run.err")" == "$building" ]] ||
+  { cat "$root/tmp/run.err"; say "the first make run did not say on standard error, in one line: $building"; exit 1; }
+in_root 'scripts/check-golden "make run, the second time" make --no-print-directory run' ||
+  { say "the second make run did not print the golden report alone"; exit 1; }
 
 start=$SECONDS
 in_root 'make test' >"$work/test.log" 2>&1 || { tail -40 "$work/test.log"; say "make test failed"; exit 1; }
@@ -101,4 +110,4 @@ fi
 tested=$((SECONDS - start))
 say "$(grep -E '^[0-9]+% tests passed' "$work/test.log")"
 say "ok: make run printed the golden report, make test passed with none skipped;" \
-  "time: root ${made} s, set-up ${installed} s, make run ${ran} s, make test ${tested} s"
+  "time: root ${made} s, set-up ${installed} s, the first make run ${ran} s, make test ${tested} s"

@@ -6,15 +6,17 @@
 # drawing its three pictures from that report and bin/barbershop-tables
 # turning it into tables (run as a Debian user runs them, from their own
 # first line, with PATH /usr/bin:/bin), both finding their package
-# barbershop_tools in share/barbershop and leaving nothing new in the
-# installed tree (no __pycache__), and manual pages that groff renders
-# without a single warning.
+# barbershop_tools in share/barbershop, also when run through a symbolic
+# link in another folder, and leaving nothing new in the installed tree (no
+# __pycache__), and manual pages that groff renders without a single
+# warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 prefix=$(mktemp -d)
 out=$(mktemp -d)   # what the commands write, outside the installed tree
 trap 'rm -rf "$prefix" "$out"' EXIT
+# make build builds all that the folder builds, and so all that it installs.
 make --no-print-directory build >/dev/null
 cmake --install build --prefix "$prefix" >/dev/null
 
@@ -32,9 +34,15 @@ scripts/check-golden "installed bin/barbershop-seeded 1" "$seeded" 1 || exit 1
 installed() { (cd "$prefix" && find . | LC_ALL=C sort); }
 before=$(installed)
 
+# Each directly, and through a symbolic link in another folder (as a user
+# links a command into a folder on their PATH).
+mkdir "$out/links"
 for command in "$plot" "$tables"; do
-  env -i PATH=/usr/bin:/bin "$command" --help >/dev/null ||
-    { echo "install: the installed ${command##*/} --help failed"; exit 1; }
+  ln -s "$command" "$out/links/${command##*/}"
+  for way in "$command" "$out/links/${command##*/}"; do
+    env -i PATH=/usr/bin:/bin "$way" --help >/dev/null ||
+      { echo "install: $way --help failed"; exit 1; }
+  done
 done
 
 pictures=$out/pictures
@@ -44,8 +52,8 @@ for picture in timeline usage days; do
   [[ -s "$pictures/$picture.svg" ]] || { echo "install: barbershop-plot drew no $picture.svg"; exit 1; }
 done
 
-"$program" | env -i PATH=/usr/bin:/bin "$tables" --output-dir "$out/tables" ||
-  { echo "install: the installed barbershop-tables did not convert the report"; exit 1; }
+"$program" | env -i PATH=/usr/bin:/bin "$out/links/barbershop-tables" --output-dir "$out/tables" ||
+  { echo "install: the installed barbershop-tables, through a link, did not convert the report"; exit 1; }
 [[ $(wc -l < "$out/tables/customers.csv") == 220 ]] ||
   { echo "install: barbershop-tables wrote no customers.csv of 219 rows and a header"; exit 1; }
 after=$(installed)
@@ -62,5 +70,5 @@ for name in barbershop barbershop-seeded barbershop-plot barbershop-tables; do
   [[ -z "$warnings" ]] || { echo "install: groff warns about $name.1:"; echo "$warnings"; exit 1; }
 done
 echo "install: bin/barbershop and bin/barbershop-seeded 1 print the golden report," \
-  "bin/barbershop-plot draws it, bin/barbershop-tables converts it, leaving the installed" \
-  "tree as it was; the four manual pages render without warnings"
+  "bin/barbershop-plot draws it, bin/barbershop-tables converts it (through a link in another" \
+  "folder), leaving the installed tree as it was; the four manual pages render without warnings"

@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 top=$(pwd -P)  # as CMake writes paths into the compilation database
 
 build=build-lint
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+# No precompiled header: clang-tidy reads each file as it is, with its own includes.
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 # Every C++ source of the project's folders, found without git, so that a
 # source tree from an archive is checked the same way.
 sources=$(find app model output report sim study tests bench tools -name '*.cpp' 2>/dev/null | LC_ALL=C sort)

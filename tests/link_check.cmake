@@ -3,15 +3,16 @@
 #   CHECK=program  this build's programs are static-pie with
 #                  BARBERSHOP_STATIC=ON and dynamic without it
 #                  (PROGRAMS, STATIC)
-#   CHECK=static   a build with BARBERSHOP_STATIC=ON from an empty folder
-#                  gives a static-pie that prints the golden report; where
-#                  the toolchain cannot link one, the configure's refusal
-#                  is shown and the check skipped
+#   CHECK=static   a build with BARBERSHOP_STATIC=ON from an empty folder,
+#                  with -fno-pie among the flags it is given, gives two
+#                  static-pie programs, and barbershop prints the golden
+#                  report; where the toolchain cannot link one, the
+#                  configure's refusal is shown and the check skipped
 #   CHECK=refused  the configure stops with one line naming the cause, for
 #                  each fast-math flag, for BARBERSHOP_STATIC with a
-#                  sanitizer, and for BARBERSHOP_STATIC with a toolchain
-#                  that has no static libraries
-#                  (tests/support/c++-refusing-static)
+#                  sanitizer in each place a flag can come from, and for
+#                  BARBERSHOP_STATIC with a toolchain that has no static
+#                  libraries (tests/support/c++-refusing-static)
 #   cmake -DCHECK=... -DSOURCE_DIR=<project> -DWORK_DIR=<dir>
 #         -DGENERATOR=<generator> -DCXX=<compiler> -DBUILD_TYPE=<type>
 #         -DPROGRAMS=<program;...> -DSTATIC=<ON|OFF>
@@ -41,11 +42,22 @@ function(link_kind out program)
 endfunction()
 
 # Configures SOURCE_DIR in `dir` with this build's generator and compiler
-# and the arguments that follow; sets `status` and `log`.
+# and the arguments that follow: -D options, and NAME=VALUE for a variable
+# of the configure's environment; sets `status` and `log`.
 macro(configure dir)
+  set(_options "")
+  set(_environment "")
+  foreach(_argument IN ITEMS ${ARGN})
+    if(_argument MATCHES "^-")
+      list(APPEND _options "${_argument}")
+    else()
+      list(APPEND _environment "${_argument}")
+    endif()
+  endforeach()
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${dir}" -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX}"
-            -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DBUILD_TESTING=OFF ${ARGN}
+    COMMAND "${CMAKE_COMMAND}" -E env ${_environment}
+            "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${dir}" -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX}"
+            -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DBUILD_TESTING=OFF ${_options}
     RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
 endmacro()
 
@@ -72,7 +84,9 @@ if(CHECK STREQUAL "program")
   endforeach()
 
 elseif(CHECK STREQUAL "static")
-  configure("${WORK_DIR}" -DBARBERSHOP_STATIC=ON)
+  # -fno-pie, as a distribution or a user may give it, must not keep the
+  # code from linking into a static-pie.
+  configure("${WORK_DIR}" -DBARBERSHOP_STATIC=ON "CXXFLAGS=$ENV{CXXFLAGS} -fno-pie")
   if(NOT status EQUAL 0 AND log MATCHES "barbershop: (BARBERSHOP_STATIC=ON, but [^\n]*)")
     file(REMOVE_RECURSE "${WORK_DIR}")
     message("SKIPPED: ${CMAKE_MATCH_1}")
@@ -104,16 +118,24 @@ elseif(CHECK STREQUAL "static")
   message(STATUS "BARBERSHOP_STATIC=ON: both programs static-pie, golden report")
 
 elseif(CHECK STREQUAL "refused")
-  # What is given | the line the configure must stop with. One folder for
-  # the flags, configured again for each: each argument not given is reset.
+  # What is given (-D options, or NAME=VALUE in the environment) | the line
+  # the configure must stop with. One folder for the -D flags, configured
+  # again for each: each argument not given is reset. CMake reads CXXFLAGS
+  # and LDFLAGS only where it configures a folder for the first time, so
+  # each of those gets a new one.
+  set(sanitizer "BARBERSHOP_STATIC=ON with -fsanitize= in the build's flags gives a program that crashes")
   set(cases
     "-DCMAKE_CXX_FLAGS=-O2 -ffast-math|-ffast-math is refused: it changes the report's numbers"
     "-DCMAKE_CXX_FLAGS_${CONFIG}=-Ofast|-Ofast is refused: it changes the report's numbers"
     "-DCMAKE_EXE_LINKER_FLAGS=-funsafe-math-optimizations|-funsafe-math-optimizations is refused"
     "-DCMAKE_EXE_LINKER_FLAGS_${CONFIG}=-Ofast -g|-Ofast is refused"
-    "-DCMAKE_CXX_FLAGS=-fsanitize=address^-DBARBERSHOP_STATIC=ON|BARBERSHOP_STATIC=ON with -fsanitize= in the build's flags gives a program that crashes"
+    "-DCMAKE_CXX_FLAGS=-fsanitize=address^-DBARBERSHOP_STATIC=ON|${sanitizer}"
+    "-DCMAKE_CXX_FLAGS_${CONFIG}=-O1 -fsanitize=undefined^-DBARBERSHOP_STATIC=ON|${sanitizer}"
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address^-DBARBERSHOP_STATIC=ON|${sanitizer}"
+    "-DCMAKE_EXE_LINKER_FLAGS_${CONFIG}=-fsanitize=address -g^-DBARBERSHOP_STATIC=ON|${sanitizer}"
+    "CXXFLAGS=-O2 -fsanitize=address^-DBARBERSHOP_STATIC=ON|${sanitizer}"
+    "LDFLAGS=-fsanitize=undefined^-DBARBERSHOP_STATIC=ON|${sanitizer}"
     "-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-refusing-static^-DBARBERSHOP_STATIC=ON|BARBERSHOP_STATIC=ON, but this toolchain cannot link a static-pie C++ program: install the static C and C++ libraries (libc.a, libstdc++.a) or leave the option off")
-  set(failures 0)
   # The stand-in runs this build's compiler.
   set(ENV{BARBERSHOP_CHECK_CXX} "${CXX}")
   foreach(case IN LISTS cases)
@@ -121,8 +143,9 @@ elseif(CHECK STREQUAL "refused")
     list(GET case 0 arguments)
     list(GET case 1 want)
     string(REPLACE "^" ";" arguments "${arguments}")
-    if(arguments MATCHES "CMAKE_CXX_COMPILER")
-      set(dir "${WORK_DIR}/refusing-static")
+    if(arguments MATCHES "CMAKE_CXX_COMPILER|^(CXXFLAGS|LDFLAGS)=")
+      string(MD5 dir "${arguments}")
+      set(dir "${WORK_DIR}/${dir}")
       set(reset "")
     else()
       set(dir "${WORK_DIR}/flags")
@@ -135,17 +158,14 @@ elseif(CHECK STREQUAL "refused")
     string(REGEX MATCHALL "\n +barbershop: [^\n]*\n\n" said "${log}")
     list(LENGTH said lines)
     string(FIND "${said}" "${want}" at)
+    # SEND_ERROR tells the failure and fails the check (after the other cases).
     if(status EQUAL 0 OR NOT lines EQUAL 1 OR at LESS 0)
-      message("FAIL ${arguments}: exit ${status}; expected one line with '${want}':\n${log}")
-      math(EXPR failures "${failures} + 1")
+      message(SEND_ERROR "FAIL ${arguments}: exit ${status}; expected one line with '${want}':\n${log}")
     else()
       string(STRIP "${said}" said)
       message(STATUS "${arguments}: ${said}")
     endif()
   endforeach()
-  if(failures GREATER 0)
-    message(FATAL_ERROR "${failures} configure(s) not refused as expected (kept in ${WORK_DIR})")
-  endif()
 else()
   message(FATAL_ERROR "CHECK must be program, static or refused, not '${CHECK}'")
 endif()

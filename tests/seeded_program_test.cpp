@@ -71,6 +71,40 @@ TEST(SeededProgram, OtherStatesPrintOtherRunsOfTheSameShape) {
     }
 }
 
+// The whole 32-bit state starts the run: states above 65535 begin with the
+// rows their own draws give. Worked out apart from the program, from the
+// generator's definition (state = state * 22695477 + 1 mod 2^32, a draw is
+// bits 16 to 30 of the new state) and the first two customers' classes:
+// short (gap d1 % 20 + 25, d2 drawn for the other class, service
+// d3 % 12 + 12), then long (d4 drawn for the other class, gap d5 % 40 + 40,
+// service d6 % 12 + d7 % 4 + 20).
+TEST(SeededProgram, StatesAboveSixteenBitsStartFromTheirOwnDraws) {
+    const struct {
+        const char* state;
+        const char* first_rows;
+    } cases[] = {
+        // Cut to 16 bits, this would be state 1: the standard report.
+        {"65537",
+         "1    32    23    32    32    55    1    23    32    \n"
+         "2    61    30    93    93    123    1    30    38    \n"
+         "3    41    15    134    134    149    1    15    11    \n"},
+        // Cut to 16 bits, this would be state 65535, which begins
+        // 1 39 23 39 39 62 1 23 39.
+        {"4294967295",
+         "1    26    14    26    26    40    1    14    26    \n"
+         "2    52    30    78    78    108    1    30    38    \n"
+         "3    40    23    118    118    141    1    23    10    \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        const Outcome outcome = run_seeded({c.state});
+        ASSERT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        const std::string first_rows = c.first_rows;
+        EXPECT_EQ(outcome.out.substr(0, first_rows.size()), first_rows);
+    }
+}
+
 TEST(SeededProgram, AnythingButOneStateGivesTheUsageLineAndExit2) {
     const std::vector<std::vector<std::string>> bad = {
         {},
