@@ -47,12 +47,15 @@ test-steps:
 	  cmake --build $(BUILD) -j $(JOBS) && \
 	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || { touch $(TEST_FAILED); exit 1; }
 
-# The standard run's three pictures, kept in docs/ and shown by the README.
-# Debian's matplotlib belongs to /usr/bin/python3, whatever python3 PATH finds.
+# The standard run's three pictures and the default study's, kept in docs/
+# and shown by the README. Debian's matplotlib belongs to /usr/bin/python3,
+# whatever python3 PATH finds.
 PLOT_PYTHON := /usr/bin/python3
-plot: program
+plot: build
 	$(PROGRAM) > $(BUILD)/report.txt
 	$(PLOT_PYTHON) tools/barbershop-plot --output-dir docs $(BUILD)/report.txt
+	$(BUILD_DIR)/barbershop-study --output-dir $(BUILD)/study
+	$(PLOT_PYTHON) tools/barbershop-plot --study $(BUILD)/study --output-dir docs
 
 # In process: one full run into memory per iteration (Google Benchmark).
 # Whole process against a minimal writer: bench/startup.sh.

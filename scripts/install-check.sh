@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the Release build into a fresh prefix and checks what a user
 # gets: bin/barbershop and bin/barbershop-seeded 1 printing the golden
-# report, bin/barbershop-plot
+# report, bin/barbershop-study printing the default study's golden table,
+# bin/barbershop-plot
 # drawing its three pictures from that report and bin/barbershop-tables
 # turning it into tables (run as a Debian user runs them, from their own
 # first line, with PATH /usr/bin:/bin), both finding their package
@@ -24,11 +25,14 @@ program=$prefix/bin/barbershop
 plot=$prefix/bin/barbershop-plot
 seeded=$prefix/bin/barbershop-seeded
 tables=$prefix/bin/barbershop-tables
-for file in "$program" "$seeded" "$plot" "$tables"; do
+study=$prefix/bin/barbershop-study
+for file in "$program" "$seeded" "$study" "$plot" "$tables"; do
   [[ -x "$file" ]] || { echo "install: no $file"; exit 1; }
 done
 scripts/check-golden "installed bin/barbershop" "$program" || exit 1
 scripts/check-golden "installed bin/barbershop-seeded 1" "$seeded" 1 || exit 1
+"$study" | cmp -s - tests/golden/study_default.csv ||
+  { echo "install: the installed barbershop-study did not print tests/golden/study_default.csv"; exit 1; }
 [[ -f $prefix/share/barbershop/barbershop_tools/__init__.py ]] ||
   { echo "install: no package in $prefix/share/barbershop/barbershop_tools"; exit 1; }
 installed() { (cd "$prefix" && find . | LC_ALL=C sort); }
@@ -63,12 +67,13 @@ after=$(installed)
   exit 1
 }
 
-for name in barbershop barbershop-seeded barbershop-plot barbershop-tables; do
+for name in barbershop barbershop-seeded barbershop-study barbershop-plot barbershop-tables; do
   page=$prefix/share/man/man1/$name.1
   [[ -f "$page" ]] || { echo "install: no $page"; exit 1; }
   warnings=$(groff -ww -man -Tutf8 -z "$page" 2>&1)
   [[ -z "$warnings" ]] || { echo "install: groff warns about $name.1:"; echo "$warnings"; exit 1; }
 done
 echo "install: bin/barbershop and bin/barbershop-seeded 1 print the golden report," \
-  "bin/barbershop-plot draws it, bin/barbershop-tables converts it (through a link in another" \
-  "folder), leaving the installed tree as it was; the four manual pages render without warnings"
+  "bin/barbershop-study the default study's table, bin/barbershop-plot draws the report," \
+  "bin/barbershop-tables converts it (through a link in another folder), leaving the" \
+  "installed tree as it was; the five manual pages render without warnings"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks that the pictures in docs/ are what the current program and
-# plotter draw: runs the Release program, draws its report into a temporary
-# folder with tools/barbershop-plot, and compares each picture with the one
+# plotter draw: runs the Release program, draws its report and the default
+# study (barbershop-study) into a temporary folder with tools/barbershop-plot, and compares each picture with the one
 # in docs/ (only the pictures: docs/ holds other files too).
 #   scripts/pictures-check.sh [REPORT]
 # REPORT (default: what the program prints now) is drawn instead of the
@@ -35,6 +35,9 @@ else
 fi
 mkdir "$work/drawn"
 "$plot_python" tools/barbershop-plot --output-dir "$work/drawn" "$report"
+# The default study's picture, from the study the Release program runs now.
+build/barbershop-study --output-dir "$work/study"
+"$plot_python" tools/barbershop-plot --study "$work/study" --output-dir "$work/drawn"
 
 creator() {  # the matplotlib that wrote an SVG, e.g. "Matplotlib v3.6.3"
   grep -o -m 1 'Matplotlib v[0-9][^,<"]*' "$1" || echo "an unknown writer"
