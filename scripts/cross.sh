@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the program for other architectures, systems and C++ libraries,
-# runs each under emulation where needed, and compares its report byte for
-# byte with the golden file:
+# Builds the program and barbershop-study for other architectures, systems
+# and C++ libraries, runs each under emulation where needed, and compares
+# the report and the default study's table byte for byte with their golden
+# files:
 #   aarch64, s390x (big-endian), ppc64el, riscv64, armhf (32-bit ARM,
 #   hardware floats) and armel (software floats)
 #                                    cross g++, run under qemu-user
@@ -11,7 +12,7 @@
 #   clang++ with libc++              native
 #   a toolchain without static libraries (tests/support/c++-refusing-static;
 #                                    the default build needs none)
-# Each build starts from an empty folder and builds the program only.
+# Each build starts from an empty folder and builds those two programs only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,17 +52,19 @@ steps() {
     # shellcheck disable=SC2086  # $arguments is a list of words
     if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBARBERSHOP_WERROR=ON \
            $arguments -DCMAKE_CXX_FLAGS="$flags" >"$dir.log" 2>&1 ||
-       ! cmake --build "$dir" -j 2 --target barbershop >>"$dir.log" 2>&1; then
+       ! cmake --build "$dir" -j 2 --target barbershop barbershop-study >>"$dir.log" 2>&1; then
       echo "FAIL $name: build"; tail -30 "$dir.log"; continue
     fi
-    program=$dir/barbershop
-    [[ -f "$program.exe" ]] && program=$program.exe
+    program=$dir/barbershop study=$dir/barbershop-study
+    [[ -f "$program.exe" ]] && program=$program.exe study=$study.exe
     # Emulators may speak on stderr (wine on its first start): accepted, and shown.
     # shellcheck disable=SC2086  # $runner is a command and its arguments
-    scripts/check-golden --any-stderr "$name" $runner "$program" && rm -f "$dir.log"
+    scripts/check-golden --any-stderr "$name" $runner "$program" &&
+      scripts/check-golden --any-stderr --golden tests/golden/study_default.csv "$name study" $runner "$study" &&
+      rm -f "$dir.log"
   done
 }
 steps 2>&1 | awk '{ print; fflush() }
   /^FAIL / { name = substr($0, 6); sub(/:.*/, "", name); failed = failed "\n  " name }
   END { if (failed != "") { print "cross: failed:" failed; exit 1 } }'
-echo "cross: all ${#targets[@]} targets print the golden report"
+echo "cross: all ${#targets[@]} targets print the golden report and the default study's golden table"

@@ -4,7 +4,7 @@
 # report, tried on each kind of output it must pass or fail: the report
 # itself, a wrong exit status, a report cut short or grown, a word on
 # standard error (accepted only with --any-stderr), a command that does not
-# exist, and too few arguments.
+# exist, too few arguments, and another golden file (--golden).
 #   tests/check_golden_test.sh
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
@@ -23,13 +23,13 @@ sh
 -c
 cat \"\$0\"; exit 3
 $golden"
-  "1|FAIL short: report differs from tests/golden/full_run.txt (16366 bytes)
+  "1|FAIL short: output differs from tests/golden/full_run.txt (16366 bytes)
 --- *|short
 head
 -c
 16366
 $golden"
-  "1|FAIL longer: report differs from tests/golden/full_run.txt (16376 bytes)*|longer
+  "1|FAIL longer: output differs from tests/golden/full_run.txt (16376 bytes)*|longer
 sh
 -c
 cat \"\$0\"; echo
@@ -51,7 +51,17 @@ $golden"
   "1|FAIL missing: exit status 127
 *No such file or directory*|missing
 /nonexistent/program"
-  "2|usage: scripts/check-golden \[--any-stderr\] NAME COMMAND...|alone"
+  "0|ok   study: 11 lines, 1431 bytes, identical to tests/golden/study_default.csv|--golden
+tests/golden/study_default.csv
+study
+cat
+tests/golden/study_default.csv"
+  "1|FAIL report as study: output differs from tests/golden/study_default.csv (16375 bytes)*|--golden
+tests/golden/study_default.csv
+report as study
+cat
+$golden"
+  "2|usage: scripts/check-golden \[--any-stderr\] \[--golden FILE\] NAME COMMAND...|alone"
 )
 
 failed=()
