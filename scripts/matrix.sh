@@ -35,7 +35,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Each step tells a failure in a line that starts with FAIL (check-golden's
-# too) and goes on to the next; the filter at the end counts those lines, so
+# too) and goes on to the next; scripts/count-failures counts those lines, so
 # that a failure told is a failure counted, and sets the exit status.
 steps() {
   set +e
@@ -77,7 +77,5 @@ steps() {
     echo "FAIL valgrind: the Release build did not build"
   fi
 }
-steps 2>&1 | awk '{ print; fflush() }
-  /^FAIL / { name = substr($0, 6); sub(/:.*/, "", name); failed = failed "\n  " name }
-  END { if (failed != "") { print "matrix: failed:" failed; exit 1 } }'
+steps 2>&1 | scripts/count-failures matrix
 echo "matrix: every preset configures what its name says; the builds ${presets//$'\n'/ } and the valgrind run print the golden report"
