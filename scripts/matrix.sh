@@ -21,8 +21,11 @@ cd "$(dirname "$0")/.."
 # levels this machine runs; elsewhere the compiler's default target is used.
 BARBERSHOP_MARCH=""
 if [[ "$(uname -m)" == x86_64 ]]; then
+  # Read whole: grep -q on the pipe would stop reading at the first match,
+  # and the loader, cut off, would fail the pipeline (pipefail) now and then.
+  levels=$(/lib64/ld-linux-x86-64.so.2 --help 2>/dev/null) || true
   for level in x86-64-v3 x86-64-v2; do
-    if /lib64/ld-linux-x86-64.so.2 --help 2>/dev/null | grep -q "$level (supported"; then
+    if [[ "$levels" == *"$level (supported"* ]]; then
       BARBERSHOP_MARCH="-march=$level"; break
     fi
   done
