@@ -41,7 +41,7 @@ targets=(
 )
 
 # Each target tells a failure in a line that starts with FAIL (check-golden's
-# too) and the next one is tried; the filter at the end counts those lines,
+# too) and the next one is tried; scripts/count-failures counts those lines,
 # so that a failure told is a failure counted, and sets the exit status.
 steps() {
   set +e
@@ -64,7 +64,5 @@ steps() {
       rm -f "$dir.log"
   done
 }
-steps 2>&1 | awk '{ print; fflush() }
-  /^FAIL / { name = substr($0, 6); sub(/:.*/, "", name); failed = failed "\n  " name }
-  END { if (failed != "") { print "cross: failed:" failed; exit 1 } }'
+steps 2>&1 | scripts/count-failures cross
 echo "cross: all ${#targets[@]} targets print the golden report and the default study's golden table"

@@ -21,8 +21,11 @@ cd "$(dirname "$0")/.."
 # levels this machine runs; elsewhere the compiler's default target is used.
 BARBERSHOP_MARCH=""
 if [[ "$(uname -m)" == x86_64 ]]; then
+  # Read whole: grep -q on the pipe would stop reading at the first match,
+  # and the loader, cut off, would fail the pipeline (pipefail) now and then.
+  levels=$(/lib64/ld-linux-x86-64.so.2 --help 2>/dev/null) || true
   for level in x86-64-v3 x86-64-v2; do
-    if /lib64/ld-linux-x86-64.so.2 --help 2>/dev/null | grep -q "$level (supported"; then
+    if [[ "$levels" == *"$level (supported"* ]]; then
       BARBERSHOP_MARCH="-march=$level"; break
     fi
   done
@@ -35,7 +38,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Each step tells a failure in a line that starts with FAIL (check-golden's
-# too) and goes on to the next; the filter at the end counts those lines, so
+# too) and goes on to the next; scripts/count-failures counts those lines, so
 # that a failure told is a failure counted, and sets the exit status.
 steps() {
   set +e
@@ -77,7 +80,5 @@ steps() {
     echo "FAIL valgrind: the Release build did not build"
   fi
 }
-steps 2>&1 | awk '{ print; fflush() }
-  /^FAIL / { name = substr($0, 6); sub(/:.*/, "", name); failed = failed "\n  " name }
-  END { if (failed != "") { print "matrix: failed:" failed; exit 1 } }'
+steps 2>&1 | scripts/count-failures matrix
 echo "matrix: every preset configures what its name says; the builds ${presets//$'\n'/ } and the valgrind run print the golden report"
