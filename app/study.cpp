@@ -6,6 +6,7 @@
 // the program's own interval reports. The performance table goes to
 // standard output, or both tables into DIR.
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -68,12 +69,6 @@ int bad_usage(const std::string& problem) {
     std::fprintf(stderr, "%s: %s\n%s", PROGRAM, problem.c_str(), USAGE);
     return 2;
 }
-
-// The value of option `name`, and the problem with it if it has none.
-struct OptionValue {
-    std::string_view value;
-    std::string problem;
-};
 
 // Reads the command line into `settings`; returns the problem, or "" for none.
 std::string read_arguments(const std::vector<std::string_view>& arguments, Settings& settings) {
@@ -246,13 +241,11 @@ int study_to_standard_output(const Settings& settings) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    for (const std::string_view argument : arguments) {
-        if (argument == "--help") {
-            send_output_to_standard_output();
-            output.append(USAGE);
-            output.append(HELP);
-            return finish_run(PROGRAM);
-        }
+    if (std::any_of(arguments.begin(), arguments.end(), [](std::string_view argument) { return argument == "--help"; })) {
+        send_output_to_standard_output();
+        output.append(USAGE);
+        output.append(HELP);
+        return finish_run(PROGRAM);
     }
     Settings settings;
     if (const std::string problem = read_arguments(arguments, settings); !problem.empty()) {

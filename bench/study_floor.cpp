@@ -8,6 +8,7 @@
 // else: no customer table, no variables outside the loop, no statistics, no
 // text but one line of totals, printed so that no work can be left out.
 // Self-contained on purpose: it shares no code with the program it measures.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -54,9 +55,10 @@ int main(int argc, char** argv) {
                 }
                 const int gap = long_class ? long_gap : short_gap;
                 arrival += gap;
-                const int start = arrival < end ? end : arrival;
-                const int waited = start > arrival ? start - arrival : 1;
-                if (start > arrival) {
+                const int start = std::max(arrival, end);
+                const int queued = start - arrival;
+                const int waited = queued > 0 ? queued : 1;
+                if (queued > 0) {
                     waiters = static_cast<float>(static_cast<double>(waiters) + 1.0);
                 }
                 waiting_column = static_cast<float>(static_cast<double>(waiting_column) + waited);

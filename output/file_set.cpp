@@ -36,7 +36,7 @@ std::error_code is_a_directory() {
 }  // namespace
 
 FileSet::~FileSet() {
-    for (Member& member : members_) {
+    for (const Member& member : members_) {
         if (member.descriptor >= 0) {
             close_descriptor(member.descriptor);
         }

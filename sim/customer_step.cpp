@@ -67,6 +67,7 @@ void serve_next_customer() {
     const std::int16_t start = arrival < predecessor_end ? predecessor_end : arrival;
     C[starttask] = start;
     std::int16_t queue_cell = NO_WAIT_MARK;
+    // cppcheck-suppress knownConditionTrueFalse ; cppcheck reads the predecessor's end of service as the zero the table starts with
     if (start > arrival) {
         queue_cell = static_cast<std::int16_t>(start - arrival);
         SumStopInQueue = round_to_float(widen(SumStopInQueue) + 1.0);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -163,9 +164,8 @@ TEST(StudyProgram, TheFolderGetsBothTablesOrKeepsWhatItHad) {
     EXPECT_EQ(refused.err, "barbershop-study: cannot write " + folder + "/runs.csv: " + std::strerror(EISDIR) + "\n");
     EXPECT_EQ(read_file(folder + "/performance.csv"), performance);
     std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
+    std::transform(fs::directory_iterator(folder), fs::directory_iterator(), std::back_inserter(names),
+                   [](const fs::directory_entry& entry) { return entry.path().filename().string(); });
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"performance.csv", "runs.csv"}));
     // A file where the folder should be.
