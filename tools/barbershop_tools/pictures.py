@@ -40,6 +40,9 @@ GREY = "#bdbdbd"
 DARK_GREY = "#616161"   # edges of the grey day bars
 MID_GREY = "#9e9e9e"    # edges of the hatched range and of the idle gap's legend patch
 GRID = "#e0e0e0"
+# The days picture's interval band, named so that it can be found (a leading
+# underscore keeps it out of every legend).
+BAND_LABEL = "_the 20 days' 95 % interval"
 MINUS = "\u2212"   # a minus sign, as matplotlib writes one on its axes
 
 
@@ -205,7 +208,7 @@ def draw_days(report: Report) -> Figure:
                  zorder=2)
         for ax in (left, right):
             ax.axhspan(mean - half, mean + half, facecolor=LIGHT_BLUE, edgecolor="none",
-                       alpha=0.7, zorder=0)
+                       alpha=0.7, zorder=0, label=BAND_LABEL)
             ax.axhline(mean, color=DARK_BLUE, linewidth=1, zorder=1)
             ax.grid(axis="y", color=GRID, linewidth=0.6)
             ax.set_axisbelow(True)

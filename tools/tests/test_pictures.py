@@ -8,6 +8,8 @@ interval it is said to be. Each picture is drawn once per class."""
 
 try:
     from matplotlib.colors import to_hex, to_rgba
+
+    from barbershop_tools.pictures import BAND_LABEL
 except ImportError:   # the tests that use it skip themselves
     pass
 
@@ -32,11 +34,22 @@ def legend_handles(fig):
     return {text.get_text(): handle for text, handle in zip(legend.get_texts(), handles)}
 
 
+def y_extent(patch):
+    """The lowest and highest y of a patch, in data units, whether matplotlib
+    drew it as a polygon (3.8 and before draw a span so) or a rectangle."""
+    ys = patch.get_patch_transform().transform(patch.get_path().vertices)[:, 1]
+    return ys.min(), ys.max()
+
+
+def interval_band(ax):
+    """The 20 days' interval drawn across ax."""
+    (patch,) = [p for p in ax.patches if p.get_label() == BAND_LABEL]
+    return patch
+
+
 def band(ax):
-    """(bottom, top) of the band drawn across ax (its one polygon)."""
-    polygon = next(p for p in ax.patches if type(p).__name__ == "Polygon")
-    ys = polygon.get_xy()[:, 1]
-    return sig(ys.min()), sig(ys.max())
+    """(bottom, top) of the band drawn across ax."""
+    return tuple(sig(y) for y in y_extent(interval_band(ax)))
 
 
 def errorbars(ax, colour):
@@ -160,8 +173,7 @@ class DaysPicture(support.TestCase):
                     self.assertEqual(to_rgba(bar.get_facecolor()), to_rgba(day.get_facecolor()))
                     self.assertEqual(to_rgba(bar.get_edgecolor()), to_rgba(day.get_edgecolor()))
                 for ax in (left, right):
-                    polygon = next(p for p in ax.patches if type(p).__name__ == "Polygon")
-                    self.assertEqual(to_rgba(polygon.get_facecolor()),
+                    self.assertEqual(to_rgba(interval_band(ax).get_facecolor()),
                                      to_rgba(interval.get_facecolor()))
                     self.assertEqual(to_hex(ax.lines[0].get_color()), to_hex(mean.get_color()))
                 blue = [bar for bar in right.containers

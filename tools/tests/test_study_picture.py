@@ -54,7 +54,9 @@ def line(ax, label):
 
 def band(ax):
     (patch,) = [p for p in ax.patches if p.get_label() == "coverage band"]
-    ys = patch.get_xy()[:, 1]
+    # Data units whether matplotlib drew the span as a polygon (3.8 and
+    # before) or a rectangle.
+    ys = patch.get_patch_transform().transform(patch.get_path().vertices)[:, 1]
     return round(float(ys.min()), 6), round(float(ys.max()), 6)
 
 
