@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/finish_run.h"
@@ -47,7 +48,7 @@ constexpr std::uint64_t DEFAULT_RUNS = 2000;
 constexpr std::uint64_t DEFAULT_TRUTH_RUNS_PER_RUN = 10;
 
 struct Settings {
-    StudySize size{DEFAULT_RUNS, DEFAULT_RUNS * DEFAULT_TRUTH_RUNS_PER_RUN};
+    StudySize size{DEFAULT_RUNS, 0};  // truth runs: as given, or 10 per run (read_arguments)
     std::uint32_t start_state = 1;
     std::optional<std::string> output_dir;
 };
@@ -183,6 +184,16 @@ private:
     std::chrono::steady_clock::time_point last_ = start_;
 };
 
+// Runs the study, giving each run to `run_done` (may be empty), with its
+// progress line; the line is cleared before the study returns.
+PerformanceTable study_with_progress(const Settings& settings, decltype(StudyWatchers::run_done) run_done) {
+    ProgressLine progress;
+    StudyWatchers watchers;
+    watchers.run_done = std::move(run_done);
+    watchers.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress.update(done, total); };
+    return run_study(settings.size, settings.start_state, watchers);
+}
+
 // One line for a table that could not be written into the folder; exit status 1.
 int not_written(const std::filesystem::path& path, const std::error_code& error) {
     std::fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path.string().c_str(), error.message().c_str());
@@ -201,14 +212,7 @@ int study_into_folder(const Settings& settings, const std::string& folder) {
 
     send_output_to(files.take_descriptor(1), false);
     write_runs_header();
-    PerformanceTable table{};
-    {
-        ProgressLine progress;
-        StudyWatchers watchers;
-        watchers.run_done = write_runs_rows;
-        watchers.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress.update(done, total); };
-        table = run_study(settings.size, settings.start_state, watchers);
-    }
+    const PerformanceTable table = study_with_progress(settings, write_runs_rows);
     if (finish_run(PROGRAM, runs_path.string().c_str()) != 0) {
         return 1;
     }
@@ -225,13 +229,7 @@ int study_into_folder(const Settings& settings, const std::string& folder) {
 
 // The performance table on standard output.
 int study_to_standard_output(const Settings& settings) {
-    PerformanceTable table{};
-    {
-        ProgressLine progress;
-        StudyWatchers watchers;
-        watchers.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress.update(done, total); };
-        table = run_study(settings.size, settings.start_state, watchers);
-    }
+    const PerformanceTable table = study_with_progress(settings, {});
     send_output_to_standard_output();
     write_performance_table(table);
     return finish_run(PROGRAM);
