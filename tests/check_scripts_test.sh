@@ -11,6 +11,9 @@
 #                   whose compilers and static build are swapped
 #   make-test       `make test` on a tiny project whose one test fails, with
 #                   and without make -i, and on one whose test passes
+#   matrix          scripts/matrix.sh with a cmake and a make that fail every
+#                   build: its failures counted, exit 1 (its passing run is
+#                   `make matrix` itself)
 #   tests/check_scripts_test.sh GROUP CMAKE [MAKE]
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
@@ -126,8 +129,27 @@ $work/passes
 test"
     )
     ;;
+  matrix)
+    # Stand-ins that list one configure preset and no workflow, so that no
+    # build's log is written into the checkout, and fail everything else.
+    mkdir -p "$work/bin"
+    printf '%s\n' '#!/bin/sh' 'case "$*" in' \
+      '  "--list-presets") printf "Available configure presets:\n\n  \"gcc-fake\" - a stand-in\n" ;;' \
+      '  "--workflow --list-presets") printf "Available workflow presets:\n\n" ;;' \
+      '  *) echo "stand-in cmake: $*" >&2; exit 1 ;;' 'esac' >"$work/bin/cmake"
+    printf '%s\n' '#!/bin/sh' 'echo "stand-in make: $*" >&2' 'exit 2' >"$work/bin/make"
+    chmod +x "$work/bin/cmake" "$work/bin/make"
+    cases=(
+      "1|*
+FAIL preset gcc-fake: does not configure
+*FAIL valgrind: the Release build did not build
+matrix: 2 failure(s): preset gcc-fake, valgrind|env
+PATH=$work/bin:$PATH
+scripts/matrix.sh"
+    )
+    ;;
   *)
-    echo "usage: tests/check_scripts_test.sh count-failures|refused|presets|make-test CMAKE [MAKE]" >&2
+    echo "usage: tests/check_scripts_test.sh count-failures|refused|presets|make-test|matrix CMAKE [MAKE]" >&2
     exit 2
     ;;
 esac
