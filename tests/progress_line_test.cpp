@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,5 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NothingWhereNobodyWatches", false, {{milliseconds(0), 1, 4}, {milliseconds(1000), 2, 4}, {milliseconds(5000), 4, 4}}, ""},
         Case{"NothingToClearAfterAQuickStudy", true, {}, ""}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The programs' clock is the steady clock: it never runs back, and a sleep
+// of 20 ms (at least that long on the steady clock) moves it at least as far.
+TEST(ProgressClock, MovesWithTheSteadyClock) {
+    const auto before = progress_clock_now();
+    const auto steady_before = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(milliseconds(20));
+    const auto steady_after = std::chrono::steady_clock::now();
+    const auto after = progress_clock_now();
+    EXPECT_LE(before, steady_before);
+    EXPECT_GE(after, steady_after);
+    EXPECT_GE(after - before, milliseconds(20));
+}
 
 }  // namespace
