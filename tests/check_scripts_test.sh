@@ -113,7 +113,7 @@ tests/presets_check.cmake"
                --no-print-directory -f "$source/Makefile")
     cases=(
       "2|*The following tests FAILED:*tiny (Failed)*
-make: \*\*\* \[$source/Makefile:[0-9]*: test-steps\] Error 1|$run_make
+${make##*/}: \*\*\* \[$source/Makefile:[0-9]*: test-steps\] Error 1|$run_make
 -C
 $work/fails
 test"
