@@ -208,5 +208,10 @@ std::error_code FileSet::commit() {
     }
     committed_ = true;
     remove_temporaries();  // the backups
+    // The folders made now hold the files: they stay, whatever comes.
+    for (MadeFolder& made : made_folders_) {
+        forget_on_signal(made.signal_entry);
+        made.signal_entry = -1;
+    }
     return {};
 }
