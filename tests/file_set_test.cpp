@@ -184,12 +184,12 @@ pid_t start_child(const std::string& folder, Then then, int ignored, int ready) 
     std::memset(text, 'x', sizeof text);
     switch (then) {
         case Then::WaitForTheSignal:
-            if (write(ready, "ready", 5) != 5) {
-                _exit(4);
-            }
-            for (;;) {
+            // An ignored signal does not end the wait; a handled one that
+            // returns does, and the child ends with status 4.
+            if (write(ready, "ready", 5) == 5) {
                 pause();
             }
+            break;
         case Then::WritePastASizeLimit: {
             // The first write stops short at the limit; the next one is past it.
             const int descriptor = files.take_descriptor(0);
