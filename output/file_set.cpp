@@ -52,11 +52,12 @@ FileSet::~FileSet() {
     // Without a commit the folder goes back to how it was: the folders
     // made for it go again, the innermost first, if they are still empty.
     std::error_code ignored;
-    for (auto made = made_folders_.rbegin(); made != made_folders_.rend(); ++made) {
+    for (std::size_t index = made_folders_.size(); index-- > 0;) {
+        const MadeFolder& made = made_folders_[index];
         if (!committed_) {
-            fs::remove(made->path, ignored);
+            fs::remove(made.path, ignored);
         }
-        forget_on_signal(made->signal_entry);
+        forget_on_signal(made.signal_entry);
     }
 }
 

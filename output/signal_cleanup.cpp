@@ -22,7 +22,6 @@ bool stop_signal_waiting() {
 #include <cstddef>
 #include <cstring>
 
-#include <signal.h>
 #include <unistd.h>
 
 namespace {

@@ -201,18 +201,18 @@ pid_t start_child(const std::string& folder, Then then, int ignored, int ready) 
             int ends[2];
             if (pipe(ends) == 0) {
                 close(ends[0]);
-                (void)!write(ends[1], text, 1);
+                [[maybe_unused]] const ssize_t written = write(ends[1], text, 1);
             }
             break;
         }
         case Then::CommitWithASignalIn: {
             for (std::size_t index = 0; index < 2; ++index) {
                 const int descriptor = files.take_descriptor(index);
-                (void)!write(descriptor, "new\n", 4);
+                [[maybe_unused]] const ssize_t written = write(descriptor, "new\n", 4);
                 close(descriptor);
             }
             const SignalsHeld held;
-            raise(SIGTERM);
+            kill(getpid(), SIGTERM);  // held back: waits
             (void)files.commit();
             break;
         }
