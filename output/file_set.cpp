@@ -158,8 +158,9 @@ std::error_code FileSet::commit() {
     // The moves and their undoing run to the end: a stopping signal waits.
     const SignalsHeld held;
     if (stop_signal_waiting()) {
-        // Too late to finish: the signal ends the process, removing the
-        // set's files, as soon as it is let through.
+        // The caller held a stopping signal back: the process ends, and
+        // the set's files go, the moment it is let through. Moving them
+        // in now would leave the folder changed by a stopped program.
         return std::make_error_code(std::errc::interrupted);
     }
     std::error_code error;
