@@ -198,7 +198,7 @@ bool writing_runs(const std::string& folder) {
     return false;
 }
 
-// Runs `barbershop-study --runs 100000 --truth-runs 1 --output-dir folder`
+// Runs `barbershop-study --runs 30000 --truth-runs 1 --output-dir folder`
 // as a shell starts it in the foreground, with a file-size limit of 4 KiB
 // where `sent` is 0, otherwise sending it `sent` once it writes its rows;
 // returns its wait status.
@@ -215,7 +215,7 @@ int stopped_study(const std::string& folder, int sent) {
             dup2(quiet, 1) < 0 || dup2(quiet, 2) < 0) {
             _exit(126);
         }
-        execl(BARBERSHOP_STUDY, BARBERSHOP_STUDY, "--runs", "100000", "--truth-runs", "1", "--output-dir",
+        execl(BARBERSHOP_STUDY, BARBERSHOP_STUDY, "--runs", "30000", "--truth-runs", "1", "--output-dir",
               folder.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
