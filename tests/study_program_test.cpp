@@ -159,31 +159,6 @@ TEST(StudyProgram, TheDefaultStudyGivesTheGoldenTable) {
     EXPECT_EQ(outcome.out, read_file(BARBERSHOP_STUDY_GOLDEN));
 }
 
-TEST(StudyProgram, TheFolderGetsBothTablesOrKeepsWhatItHad) {
-    namespace fs = std::filesystem;
-    const TempDir dir;
-    const std::string folder = dir.file("out");
-    ASSERT_EQ(run_study({"--runs", "2", "--truth-runs", "1", "--output-dir", folder}).status, 0);
-    const std::string performance = read_file(folder + "/performance.csv");
-    // runs.csv cannot be replaced: nothing is, and the message names it.
-    fs::remove(folder + "/runs.csv");
-    fs::create_directories(folder + "/runs.csv/kept");
-    const Outcome refused = run_study({"--runs", "3", "--truth-runs", "1", "--output-dir", folder});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "barbershop-study: cannot write " + folder + "/runs.csv: " + std::strerror(EISDIR) + "\n");
-    EXPECT_EQ(read_file(folder + "/performance.csv"), performance);
-    std::vector<std::string> names;
-    std::transform(fs::directory_iterator(folder), fs::directory_iterator(), std::back_inserter(names),
-                   [](const fs::directory_entry& entry) { return entry.path().filename().string(); });
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"performance.csv", "runs.csv"}));
-    // A file where the folder should be.
-    const Outcome not_folder = run_study({"--runs", "2", "--truth-runs", "1", "--output-dir", folder + "/performance.csv"});
-    EXPECT_EQ(not_folder.status, 1);
-    EXPECT_EQ(not_folder.err,
-              "barbershop-study: cannot write " + folder + "/performance.csv: " + std::strerror(ENOTDIR) + "\n");
-}
-
 // True once `folder` holds a hidden runs.csv with bytes in it: the study
 // is writing its rows, with most of them still to come.
 bool writing_runs(const std::string& folder) {
@@ -269,6 +244,31 @@ TEST(StudyProgram, AStoppedStudyLeavesTheFolderAsItWas) {
             break;
         }
     }
+}
+
+TEST(StudyProgram, TheFolderGetsBothTablesOrKeepsWhatItHad) {
+    namespace fs = std::filesystem;
+    const TempDir dir;
+    const std::string folder = dir.file("out");
+    ASSERT_EQ(run_study({"--runs", "2", "--truth-runs", "1", "--output-dir", folder}).status, 0);
+    const std::string performance = read_file(folder + "/performance.csv");
+    // runs.csv cannot be replaced: nothing is, and the message names it.
+    fs::remove(folder + "/runs.csv");
+    fs::create_directories(folder + "/runs.csv/kept");
+    const Outcome refused = run_study({"--runs", "3", "--truth-runs", "1", "--output-dir", folder});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "barbershop-study: cannot write " + folder + "/runs.csv: " + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(read_file(folder + "/performance.csv"), performance);
+    std::vector<std::string> names;
+    std::transform(fs::directory_iterator(folder), fs::directory_iterator(), std::back_inserter(names),
+                   [](const fs::directory_entry& entry) { return entry.path().filename().string(); });
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"performance.csv", "runs.csv"}));
+    // A file where the folder should be.
+    const Outcome not_folder = run_study({"--runs", "2", "--truth-runs", "1", "--output-dir", folder + "/performance.csv"});
+    EXPECT_EQ(not_folder.status, 1);
+    EXPECT_EQ(not_folder.err,
+              "barbershop-study: cannot write " + folder + "/performance.csv: " + std::strerror(ENOTDIR) + "\n");
 }
 
 // A study of about two seconds: its progress line shows on a terminal, is
