@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "output/signal_cleanup.h"
 #include "output/system_output.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +34,11 @@ std::error_code is_a_directory() {
     return std::make_error_code(std::errc::is_a_directory);
 }
 
+// A path that the list a stopping signal removes cannot keep.
+std::error_code too_long_to_list() {
+    return std::make_error_code(std::errc::filename_too_long);
+}
+
 }  // namespace
 
 FileSet::~FileSet() {
@@ -41,16 +47,30 @@ FileSet::~FileSet() {
             close_descriptor(member.descriptor);
         }
     }
+    const SignalsHeld held;
     remove_temporaries();
+    // Without a commit the folder goes back to how it was: the folders
+    // made for it go again, the innermost first, if they are still empty.
+    std::error_code ignored;
+    for (std::size_t index = made_folders_.size(); index-- > 0;) {
+        const MadeFolder& made = made_folders_[index];
+        if (!committed_) {
+            fs::remove(made.path, ignored);
+        }
+        forget_on_signal(made.signal_entry);
+    }
 }
 
 void FileSet::remove_temporaries() {
+    const SignalsHeld held;
     std::error_code ignored;
     for (Member& member : members_) {
         if (!member.temporary.empty()) {
             fs::remove(member.temporary, ignored);
             member.temporary.clear();
         }
+        forget_on_signal(member.signal_entry);
+        member.signal_entry = -1;
         if (!member.backup.empty()) {
             fs::remove(member.backup, ignored);
             member.backup.clear();
@@ -58,13 +78,44 @@ void FileSet::remove_temporaries() {
     }
 }
 
+// Makes each missing folder on the way to `folder`, the outermost first,
+// noting it for removal should the set not be committed.
+std::error_code FileSet::make_folder(const fs::path& folder) {
+    fs::path level;
+    for (const fs::path& part : folder) {
+        level /= part;
+        std::error_code error;
+        if (part.empty() || fs::is_directory(level, error)) {
+            continue;
+        }
+        if (!fs::create_directory(level, error)) {
+            if (error == std::errc::file_exists) {
+                return std::make_error_code(std::errc::not_a_directory);  // a file on the way
+            }
+            if (error) {
+                return error;
+            }
+            continue;  // made by another process meanwhile: not ours to remove
+        }
+        MadeFolder& made = made_folders_.emplace_back();
+        made.path = level;
+        made.signal_entry = remove_on_signal(level.string().c_str(), true);
+        if (made.signal_entry < 0) {
+            return too_long_to_list();
+        }
+    }
+    return {};
+}
+
 std::error_code FileSet::create(const fs::path& folder, const std::vector<std::string>& names) {
+    // Nothing is made that a stopping signal would not find on its list.
+    const SignalsHeld held;
     std::error_code error;
     failed_path_ = folder;
     if (fs::exists(folder, error) && !fs::is_directory(folder, error)) {
         return std::make_error_code(std::errc::not_a_directory);
     }
-    fs::create_directories(folder, error);
+    error = make_folder(folder);
     if (error) {
         return error;
     }
@@ -89,6 +140,10 @@ std::error_code FileSet::create(const fs::path& folder, const std::vector<std::s
         if (member.descriptor < 0) {
             return std::make_error_code(std::errc::file_exists);
         }
+        member.signal_entry = remove_on_signal(member.temporary.string().c_str(), false);
+        if (member.signal_entry < 0) {
+            return too_long_to_list();
+        }
     }
     return {};
 }
@@ -100,6 +155,14 @@ int FileSet::take_descriptor(std::size_t index) {
 }
 
 std::error_code FileSet::commit() {
+    // The moves and their undoing run to the end: a stopping signal waits.
+    const SignalsHeld held;
+    if (stop_signal_waiting()) {
+        // The caller held a stopping signal back: the process ends, and
+        // the set's files go, the moment it is let through. Moving them
+        // in now would leave the folder changed by a stopped program.
+        return std::make_error_code(std::errc::interrupted);
+    }
     std::error_code error;
     // Keep each file about to be replaced, so that a failed move can be undone.
     std::uint64_t number = name_seed();
@@ -145,6 +208,12 @@ std::error_code FileSet::commit() {
         }
         member.temporary.clear();
     }
+    committed_ = true;
     remove_temporaries();  // the backups
+    // The folders made now hold the files: they stay, whatever comes.
+    for (MadeFolder& made : made_folders_) {
+        forget_on_signal(made.signal_entry);
+        made.signal_entry = -1;
+    }
     return {};
 }

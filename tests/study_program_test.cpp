@@ -2,16 +2,25 @@
 // barbershop-study, run as a user runs it: what a bad command line says,
 // where the tables go, a lost table told in one line, and the progress a
 // person at a terminal sees.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/folder_listing.h"
 #include "support/program_run.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -148,6 +157,93 @@ TEST(StudyProgram, TheDefaultStudyGivesTheGoldenTable) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.out, read_file(BARBERSHOP_STUDY_GOLDEN));
+}
+
+// True once `folder` holds a hidden runs.csv with bytes in it: the study
+// is writing its rows, with most of them still to come.
+bool writing_runs(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with(".runs.csv.") && entry->file_size(error) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Runs `barbershop-study --runs 30000 --truth-runs 1 --output-dir folder`
+// as a shell starts it in the foreground, with a file-size limit of 4 KiB
+// where `sent` is 0, otherwise sending it `sent` once it writes its rows;
+// returns its wait status.
+int stopped_study(const std::string& folder, int sent) {
+    const pid_t child = fork();
+    if (child == 0) {
+        for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+            signal(number, SIG_DFL);
+        }
+        const rlimit no_core{0, 0};
+        const rlimit size_limit{4096, 4096};
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (setrlimit(RLIMIT_CORE, &no_core) != 0 || (sent == 0 && setrlimit(RLIMIT_FSIZE, &size_limit) != 0) ||
+            dup2(quiet, 1) < 0 || dup2(quiet, 2) < 0) {
+            _exit(126);
+        }
+        execl(BARBERSHOP_STUDY, BARBERSHOP_STUDY, "--runs", "30000", "--truth-runs", "1", "--output-dir",
+              folder.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int raw = 0;
+    if (child > 0 && sent != 0) {
+        // No time limit: the test's own ends a study that never writes.
+        while (!writing_runs(folder) && waitpid(child, &raw, WNOHANG) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        kill(child, sent);
+    }
+    return child > 0 && waitpid(child, &raw, 0) == child ? raw : -1;
+}
+
+// A study stopped while it writes (Ctrl-C, SIGTERM, SIGHUP, or a file-size
+// limit) ends by that signal and leaves the folder exactly as it was: the
+// old tables and their bytes, no hidden file, no folder it made.
+TEST(StudyProgram, AStoppedStudyLeavesTheFolderAsItWas) {
+    struct Case {
+        const char* folder;  // "out" holds an earlier study; "made/deeper" is missing
+        int sent;            // 0: none, the study runs into a file-size limit of 4 KiB
+    };
+    const Case cases[] = {{"out", SIGINT}, {"made/deeper", SIGINT}, {"out", SIGTERM},    {"out", SIGHUP},
+                          {"made/deeper", SIGHUP}, {"out", 0},      {"made/deeper", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + ", " + (c.sent != 0 ? strsignal(c.sent) : "a file-size limit"));
+        const TempDir dir;
+        // A study that a signal does not stop ends with status 0 each time.
+        constexpr int MOST_TRIES = 10;
+        for (int tries = 1;; ++tries) {
+            ASSERT_LE(tries, MOST_TRIES) << "the study always ended before the signal";
+            std::filesystem::remove_all(dir.file("out"));
+            std::filesystem::remove_all(dir.file("made"));
+            std::filesystem::create_directories(dir.file("out"));
+            for (const char* name : {"out/performance.csv", "out/runs.csv", "out/notes.txt"}) {
+                FILE* file = std::fopen(dir.file(name).c_str(), "wb");
+                ASSERT_NE(file, nullptr);
+                std::fputs(name, file);
+                std::fclose(file);
+            }
+            const std::string before = folder_listing(dir.file(""));
+            const int raw = stopped_study(dir.file(c.folder), c.sent);
+            // The study ended before the signal was sent (the test was held
+            // up between seeing the rows and sending it): not a verdict, again.
+            if (c.sent != 0 && WIFEXITED(raw) && WEXITSTATUS(raw) == 0) {
+                continue;
+            }
+            ASSERT_TRUE(WIFSIGNALED(raw)) << "exit status " << WEXITSTATUS(raw);
+            EXPECT_EQ(WTERMSIG(raw), c.sent != 0 ? c.sent : SIGXFSZ) << strsignal(WTERMSIG(raw));
+            EXPECT_EQ(folder_listing(dir.file("")), before);
+            break;
+        }
+    }
 }
 
 TEST(StudyProgram, TheFolderGetsBothTablesOrKeepsWhatItHad) {
