@@ -7,10 +7,10 @@
 # with study_floor --locals (the same without the table) for scale.
 #   bench/study.sh [N [T]]      (default N 2000, T 10 N)
 # Instructions first (valgrind's callgrind; they do not move with the
-# machine's load), then wall time: hyperfine runs the three side by side,
-# each round all in turn, and the middle of several rounds is reported, as
-# time per run (of the N + T) and as ratios. Builds the release preset's
-# programs into build-study-bench.
+# machine's load), then wall time: hyperfine times the three side by side,
+# each round all in turn, and each time and each ratio is the middle of its
+# rounds; times per run are over the N + T runs. Builds the release
+# preset's programs into build-study-bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,9 +50,9 @@ for ((round = 1; round <= rounds; round++)); do
     END { printf "%.6f %.9f %.9f %.9f %.6f\n", study / floor, study, floor, locals, floor / locals }' \
     "$work/round.csv" >>"$work/rounds.txt"
 done
-# The round with the middle study/floor ratio, and the middle floor/locals ratio.
-read -r ratio study_median floor_median locals_median _ < <(sort -n "$work/rounds.txt" | sed -n "$(((rounds + 1) / 2))p")
-floor_ratio=$(cut -d' ' -f5 "$work/rounds.txt" | sort -n | sed -n "$(((rounds + 1) / 2))p")
+# The middle of the rounds, for each time and each ratio on its own.
+middle() { cut -d' ' -f"$1" "$work/rounds.txt" | sort -n | sed -n "$(((rounds + 1) / 2))p"; }
+ratio=$(middle 1) study_median=$(middle 2) floor_median=$(middle 3) locals_median=$(middle 4) floor_ratio=$(middle 5)
 
 awk -v n="$((runs + truth))" -v truth="$truth" -v s="$study_median" -v f="$floor_median" -v l="$locals_median" \
   -v r="$ratio" -v fr="$floor_ratio" -v si="$study_instructions" -v fi="$floor_instructions" \
