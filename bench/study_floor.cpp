@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <string_view>
 
 namespace {
@@ -62,8 +63,9 @@ using Measures = std::array<double, MEASURES>;
 Measures measures_of(int customers, float waiters, float waiting_column, float idle, int last_end,
                      int most_waiting) {
     const double n = customers;
+    const double span = last_end;
     const double queued = static_cast<double>(waiting_column) - (customers - static_cast<int>(waiters));
-    return {n, waiters / n, queued / n, queued / last_end, idle / last_end, static_cast<double>(most_waiting)};
+    return {n, waiters / n, queued / n, queued / span, idle / span, static_cast<double>(most_waiting)};
 }
 
 // One day with every cell in the table.
@@ -203,24 +205,24 @@ int main(int argc, char** argv) {
     std::array<double, MEASURES> widths{};
     for (std::uint64_t run = 0; run < runs; ++run) {
         std::array<Measures, DAYS> days{};
-        for (Measures& day : days) {
-            day = locals ? local_day() : table_day();
+        if (locals) {
+            std::generate(days.begin(), days.end(), local_day);
+        } else {
+            std::generate(days.begin(), days.end(), table_day);
         }
-        for (int m = 0; m < MEASURES; ++m) {
-            double sum = 0;
-            for (const Measures& day : days) {
-                sum += day[static_cast<std::size_t>(m)];
-            }
-            const double mean = sum / DAYS;
-            double squares = 0;
-            for (const Measures& day : days) {
-                squares += (day[static_cast<std::size_t>(m)] - mean) * (day[static_cast<std::size_t>(m)] - mean);
-            }
+        for (std::size_t m = 0; m < MEASURES; ++m) {
+            const double mean = std::accumulate(days.begin(), days.end(), 0.0,
+                                                [m](double sum, const Measures& day) { return sum + day[m]; }) /
+                                DAYS;
+            const double squares =
+                std::accumulate(days.begin(), days.end(), 0.0, [m, mean](double sum, const Measures& day) {
+                    return sum + (day[m] - mean) * (day[m] - mean);
+                });
             const double half_width = T_FACTOR * std::sqrt(squares / (DAYS - 1)) / std::sqrt(double{DAYS});
             const double lower = mean - half_width;
             const double upper = mean + half_width;
-            middles[static_cast<std::size_t>(m)] += (lower + upper) / 2;
-            widths[static_cast<std::size_t>(m)] += upper - lower;
+            middles[m] += (lower + upper) / 2;
+            widths[m] += upper - lower;
         }
     }
     // Each measure's mean over all days, and its intervals' mean width.

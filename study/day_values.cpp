@@ -2,6 +2,7 @@
 #include "study/day_values.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/model_state.h"
 
@@ -16,8 +17,9 @@ DayValues finished_day_values() {
     // stay below 600, customers are at least 8), so the float is off by at
     // most 75 x 2^-24, under 5e-6. Times the customers (at most 16) it is
     // within 1e-4 of the whole number of idle minutes, which rounding to
-    // the nearest whole number gives back exactly.
-    const auto idle_minutes = static_cast<int>(widen(AvrageIdleTime) * customers + 0.5);
+    // the nearest whole number (lrint: the program keeps the default
+    // rounding, to nearest) gives back exactly.
+    const auto idle_minutes = static_cast<int>(std::lrint(widen(AvrageIdleTime) * customers));
     // With fewer than two waiters the most waiting at once is their number.
     int most_waiting = waiters;
     if (waiters >= 2) {
