@@ -44,6 +44,16 @@ static_assert(most_customers_in_a_day(DAY_MINUTES) + 1 <= TABLE_ROWS,
               "a day this long can have more customers than the customer table has rows "
               "(row 0 plus one row per customer): the run would write past its end");
 
+// The longest day whose customers all have a row: 609 minutes. The model
+// stops a longer day at the first customer without one (sim/).
+inline constexpr int LONGEST_DAY_THE_TABLE_HOLDS = [] {
+    int minutes = DAY_MINUTES;
+    while (most_customers_in_a_day(minutes + 1) + 1 <= TABLE_ROWS) {
+        ++minutes;
+    }
+    return minutes;
+}();
+
 // One row per customer of the replication in progress, indexed by customer
 // id; row 0 stays all zero and is the predecessor of every first customer.
 // Never cleared: rows beyond the current customer may hold an older day.

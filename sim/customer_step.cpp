@@ -6,6 +6,7 @@
 #include "model/model_state.h"
 #include "report/summary.h"
 #include "report/write_operations.h"
+#include "sim/broken_day.h"
 #include "sim/generator.h"
 
 namespace {
@@ -31,14 +32,28 @@ std::int16_t draw_service(const CustomerClass& kind) {
     return static_cast<std::int16_t>(base_part + extra_part + kind.service_min);
 }
 
-// Generates customer `customerid`, adds it to the day's totals and writes
-// its row. C(x) is the current row's cell in column x, P(x) the
-// predecessor's; for the first customer the predecessor is the zero row 0.
-// Each cell is worked out in a local and then stored, in the order of the
-// step: the same values as reading each cell back from the table, since
-// every column has a number of its own, without a trip through memory for
-// each (a study runs millions of customers).
-void serve_next_customer() {
+// The day's cells are stored through the column variables and written by
+// position (showtables): the two agree only while the columns hold 0 to 8,
+// as initialization() sets them.
+bool columns_hold_their_positions() {
+    return count == 0 && BetweenArrive == 1 && Diuration == 2 && arrive == 3 && starttask == 4 && endtask == 5 &&
+           StopInQueue == 6 && StopInSystem == 7 && Idel == 8;
+}
+
+// Generates customer `customerid` of a day of `maxtime` minutes, adds it to
+// the day's totals and writes its row. C(x) is the current row's cell in
+// column x, P(x) the predecessor's; for the first customer the predecessor
+// is the zero row 0. Each cell is worked out in a local and then stored, in
+// the order of the step: the same values as reading each cell back from the
+// table, since every column has a number of its own, without a trip through
+// memory for each (a study runs millions of customers).
+void serve_next_customer(std::int16_t maxtime) {
+    // The one check that keeps every row inside the table, whatever day
+    // length the model is given; the standard day never fails it (see the
+    // static assertion in model_state.h).
+    if (customerid >= TABLE_ROWS) [[unlikely]] {
+        stop_day_past_the_table(customerid, maxtime);
+    }
     std::int16_t* C = individual[customerid];
     const std::int16_t* P = individual[customerid - 1];
     const std::int16_t predecessor_arrival = P[arrive];
@@ -71,6 +86,11 @@ void serve_next_customer() {
     if (start > arrival) {
         queue_cell = static_cast<std::int16_t>(start - arrival);
         SumStopInQueue = round_to_float(widen(SumStopInQueue) + 1.0);
+        // Only a new waiter can take the count past the run's maximum, so
+        // the comparison is made here rather than after every customer.
+        if (static_cast<float>(Max_Qeue_Lentgh) < SumStopInQueue) {
+            Max_Qeue_Lentgh = static_cast<std::int16_t>(SumStopInQueue);
+        }
     }
     C[StopInQueue] = queue_cell;
     TimeStopInQueue = round_to_float(widen(TimeStopInQueue) + queue_cell);
@@ -81,21 +101,24 @@ void serve_next_customer() {
     C[Idel] = idle;
     idletime = round_to_float(widen(idletime) + idle);
     time1 = static_cast<std::int16_t>(time1 + gap);
-    if (static_cast<float>(Max_Qeue_Lentgh) < SumStopInQueue) {
-        Max_Qeue_Lentgh = static_cast<std::int16_t>(SumStopInQueue);
-    }
     showtables();
 }
 
 }  // namespace
 
 void calculate(std::int16_t maxtime) {
+    // Checked once a day. Past this check the compiler also knows each
+    // column's number, so every cell is stored at a fixed place in its row
+    // rather than at one worked out from its variable.
+    if (!columns_hold_their_positions()) [[unlikely]] {
+        stop_day_with_moved_columns();
+    }
     idletime = 0;
     AvrageIdleTime = 0;
     // The customer whose gap takes the clock past the end of the day is
     // still served: the test comes before each customer, not after.
     while (time1 <= maxtime) {
-        serve_next_customer();
+        serve_next_customer(maxtime);
     }
     result();
 }

@@ -2,6 +2,7 @@
 #include "study/day_values.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/model_state.h"
 
@@ -11,11 +12,14 @@ DayValues finished_day_values() {
     // waiting column holds start - arrival for who waited and 1 for the others.
     const auto waiters = static_cast<int>(SumStopInQueue);
     const int queued_minutes = static_cast<int>(TimeStopInQueue) - (customers - waiters) * NO_WAIT_MARK;
-    // The summary has cleared the idle total; the rows still hold it.
-    int idle_minutes = 0;
-    for (int id = 1; id <= customers; ++id) {
-        idle_minutes += individual[id][Idel];
-    }
+    // The summary has cleared the idle total but kept it per customer, as
+    // the float nearest idle / customers: a quotient below 75 (idle minutes
+    // stay below 600, customers are at least 8), so the float is off by at
+    // most 75 x 2^-24, under 5e-6. Times the customers (at most 16) it is
+    // within 1e-4 of the whole number of idle minutes, which rounding to
+    // the nearest whole number (lrint: the program keeps the default
+    // rounding, to nearest) gives back exactly.
+    const auto idle_minutes = static_cast<int>(std::lrint(widen(AvrageIdleTime) * customers));
     // With fewer than two waiters the most waiting at once is their number.
     int most_waiting = waiters;
     if (waiters >= 2) {

@@ -15,6 +15,7 @@
 #include "study/online_statistics.h"
 #include "study/study.h"
 #include "sim/generator.h"
+#include "sim/run_driver.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ TEST(DayValues, FromTheCustomerTable) {
         customerid = 4;
         SumStopInQueue = 2;
         TimeStopInQueue = static_cast<float>(1 + 10 + third_wait);
+        AvrageIdleTime = 10;  // the summary's idle minutes per customer: 30 / 3
         const DayValues values = finished_day_values();
         const double queued = 10 + third_wait;
         EXPECT_EQ(values[index_of(Measure::customers)], 3.0);
@@ -125,6 +127,35 @@ TEST(DayValues, FromTheCustomerTable) {
         EXPECT_DOUBLE_EQ(values[index_of(Measure::mean_number_waiting)], queued / 100.0);
         EXPECT_DOUBLE_EQ(values[index_of(Measure::idle_share)], 0.3);
         EXPECT_EQ(values[index_of(Measure::most_waiting_at_once)], c.most_waiting);
+    }
+}
+
+// Ten thousand days of the model, each day's measures against its rows,
+// added up here cell by cell; the idle minutes in particular, which the
+// summary has cleared by the time the day's measures are read.
+TEST(DayValues, AgreeWithTheRowsOfManyDays) {
+    generator_state = 1;
+    Max_Qeue_Lentgh = 0;
+    for (int day = 1; day <= 10000; ++day) {
+        initialization(DAY_MINUTES, 1);
+        const DayValues values = finished_day_values();
+        const int customers = customerid - 1;
+        int idle = 0;
+        int queued = 0;
+        int waited = 0;
+        for (int id = 1; id <= customers; ++id) {
+            idle += individual[id][8];
+            queued += individual[id][4] - individual[id][3];
+            waited += individual[id][4] > individual[id][3] ? 1 : 0;
+        }
+        const double span = individual[customers][5];
+        SCOPED_TRACE(testing::Message() << "day " << day << ", " << customers << " customers, " << idle
+                                        << " idle minutes");
+        ASSERT_EQ(values[index_of(Measure::customers)], customers);
+        ASSERT_EQ(values[index_of(Measure::share_waited)], waited / static_cast<double>(customers));
+        ASSERT_EQ(values[index_of(Measure::queued_minutes_per_customer)], queued / static_cast<double>(customers));
+        ASSERT_EQ(values[index_of(Measure::mean_number_waiting)], queued / span);
+        ASSERT_EQ(values[index_of(Measure::idle_share)], idle / span);
     }
 }
 
