@@ -42,10 +42,10 @@ class Launcher(support.TestCase):
         os.symlink(target, path)
         return path
 
-    def check_runs(self, path):
-        """The command at path converts the standard report, and its help
-        names the command."""
-        tables = os.path.basename(os.path.realpath(path)) == "barbershop-tables"
+    def check_runs(self, path, name):
+        """The command at path, name, converts the standard report, and its
+        help names the command."""
+        tables = name == "barbershop-tables"
         if tables:
             result = subprocess.run([sys.executable, path, "days"], input=GOLDEN,
                                     capture_output=True, timeout=60)
@@ -53,8 +53,8 @@ class Launcher(support.TestCase):
             self.assertTrue(result.stdout.startswith(b"day,customers,waiters,"), result.stdout)
         result = subprocess.run([sys.executable, path, "--help"], capture_output=True, timeout=60)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
-        name = b"barbershop-tables" if tables else b"barbershop-plot"
-        self.assertTrue(result.stdout.startswith(b"usage: " + name + b" "), result.stdout[:60])
+        self.assertTrue(result.stdout.startswith(b"usage: " + name.encode() + b" "),
+                        result.stdout[:60])
 
     def test_through_symbolic_links(self):
         bin_folder = self.installed()
@@ -72,7 +72,31 @@ class Launcher(support.TestCase):
             )
             for what, make in cases:
                 with self.subTest(name=name, link=what):
-                    self.check_runs(make())
+                    self.check_runs(make(), name)
+
+    def test_one_launcher_named_by_its_link(self):
+        # barbershop-tables is a link to barbershop-plot: the name met first
+        # on the way through the links says which command runs; a link of
+        # another name to barbershop-plot itself, or a copy of it under
+        # another name, is barbershop-plot.
+        self.assertEqual(os.path.realpath(support.TABLES), os.path.realpath(support.PLOT))
+        copy = os.path.join(self.work, "copied", "plot-copy")
+        os.makedirs(os.path.dirname(copy))
+        shutil.copy2(support.PLOT, copy)
+        cases = (  # the path run, the command it is
+            (self.link("tables", support.TABLES), "barbershop-tables"),
+            (self.link("plot", support.PLOT), "barbershop-plot"),
+            (self.link("barbershop-tables-link", self.link("barbershop-plot", support.TABLES)),
+             "barbershop-plot"),
+        )
+        for path, name in cases:
+            with self.subTest(path=os.path.basename(path)):
+                self.check_runs(path, name)
+        # A copy beside no package says so under barbershop-plot's name.
+        result = subprocess.run([sys.executable, copy, "--help"], capture_output=True, timeout=60)
+        self.assertEqual((result.returncode, result.stdout), (1, b""))
+        self.assertTrue(result.stderr.startswith(b"barbershop-plot: cannot find its "
+                                                 b"barbershop_tools package"), result.stderr)
 
     def test_as_the_program_the_link_names(self):
         # Run as a user runs it: the link itself, through the launcher's
