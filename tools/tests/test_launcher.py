@@ -4,12 +4,15 @@ a symbolic link (or a chain of them, absolute or relative) in another
 folder, to the source tree's launcher or to an installed one, whose package
 is in ../share/barbershop; and say so in one line where there is none."""
 
+import fcntl
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 from . import support
@@ -125,6 +128,11 @@ class Launcher(support.TestCase):
                                           f"(looked in {here} and {share})\n"))
 
 
+def unread(pipe):
+    """The bytes written into pipe that its reader has not taken yet."""
+    return struct.unpack("i", fcntl.ioctl(pipe.fileno(), termios.FIONREAD, b"\0" * 4))[0]
+
+
 class Interrupt(support.TestCase):
     def test_ctrl_c_ends_a_command_without_a_traceback(self):
         """Interrupted while it waits for its report on standard input, each
@@ -134,10 +142,15 @@ class Interrupt(support.TestCase):
                 arguments = ["summary"] if launcher == support.TABLES else []
                 with subprocess.Popen([sys.executable, launcher, *arguments], stdin=subprocess.PIPE,
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE) as command:
-                    # Part of a report, so that it is surely reading when interrupted.
+                    # Part of a report. Once the command has taken it from
+                    # the pipe it is reading its report, past the launcher's
+                    # first step, where SIGINT gets its default action; it
+                    # waits for the rest. However long its start takes,
+                    # only the test's time limit ends the wait.
                     command.stdin.write(GOLDEN[:100])
                     command.stdin.flush()
-                    time.sleep(1)
+                    while unread(command.stdin) and command.poll() is None:
+                        time.sleep(0.01)
                     command.send_signal(signal.SIGINT)
-                    out, err = command.communicate(timeout=60)
+                    out, err = command.communicate(timeout=support.TIME_LIMIT)
                 self.assertEqual((command.returncode, out, err), (-signal.SIGINT, b"", b""))
