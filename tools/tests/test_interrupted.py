@@ -110,29 +110,30 @@ class Interrupted(Work):
                               input=GOLDEN, capture_output=True, timeout=support.TIME_LIMIT,
                               preexec_fn=preexec_fn)
 
-    def check_signal(self, signum):
-        for step, call, nth in STEPS:
-            for before in (OLD, {"days.csv": OLD["days.csv"]}, None):
-                with self.subTest(step=step, files=None if before is None else sorted(before)):
-                    out = self.fresh("out", before)
-                    target = out if before is not None else os.path.join(out, "new")
-                    result = self.interrupt(support.TABLES, ["--output-dir", target], signum,
-                                            call, nth)
-                    self.assertEqual((result.returncode, result.stdout, result.stderr),
-                                     (-signum, b"", b""))
-                    if before is None:
-                        self.assertFalse(os.path.lexists(out), os.listdir(self.work))
-                    else:
-                        self.assertEqual(folder(out), before)
+    def check_signal(self, signum, call, nth):
+        """At that step, into a folder of the four tables, one with one of
+        them, and a folder not there yet (its parent neither)."""
+        for before in (OLD, {"days.csv": OLD["days.csv"]}, None):
+            with self.subTest(files=None if before is None else sorted(before)):
+                out = self.fresh("out", before)
+                target = out if before is not None else os.path.join(out, "new")
+                result = self.interrupt(support.TABLES, ["--output-dir", target], signum,
+                                        call, nth)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (-signum, b"", b""))
+                if before is None:
+                    self.assertFalse(os.path.lexists(out), os.listdir(self.work))
+                else:
+                    self.assertEqual(folder(out), before)
 
-    def test_sigint(self):
-        self.check_signal(signal.SIGINT)
-
-    def test_sigterm(self):
-        self.check_signal(signal.SIGTERM)
-
-    def test_sighup(self):
-        self.check_signal(signal.SIGHUP)
+    # One test per signal and step (each test's time limit covers three
+    # runs of the command): test_sigint_writing_the_second_file, ...
+    for _signum in ENDING:
+        for _step, _call, _nth in STEPS:
+            locals()[f"test_{_signum.name.lower()}_{_step.replace(' ', '_')}"] = (
+                lambda self, signum=_signum, call=_call, nth=_nth:
+                self.check_signal(signum, call, nth))
+    del _signum, _step, _call, _nth
 
     def test_a_signal_after_the_files_are_in_place(self):
         # The last step, the kept old files removed: the tables are
