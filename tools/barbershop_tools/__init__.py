@@ -10,8 +10,8 @@ within its class's bounds and following from its predecessor the way the
 queue builds a day; each summary's count of customers against the day's
 rows. The summaries' other figures and the interval reports are the
 program's arithmetic, read as printed. Only a report that passes is used;
-pictures and tables go into temporary files that are
-renamed into place once all of them exist, and a failure on the way puts
+pictures and tables go into temporary files that are renamed into place
+once all of them exist, and a failure or an interruption on the way puts
 the folder back as it was.
 
 Reading needs only the standard library, and so do the tables; pictures.py
