@@ -4,12 +4,14 @@ barbershop report (or one of a study that barbershop-study wrote),
 barbershop-tables turns it into CSV tables.
 
 The report is read whole (never more than the longest report can be) and
-checked against the model before anything is drawn or written: every
-customer row must follow from its predecessor the way the simulation
-builds it, every day summary must print what its rows give, and the
-interval reports must print what the days give. Only a report that
-passes is used; pictures and tables go into temporary files that are
-renamed into place once all of them exist, and a failure on the way puts
+checked before anything is drawn or written: its layout, labels and the
+form of each number; its 20 days and 4 interval reports; every customer row
+within its class's bounds and following from its predecessor the way the
+queue builds a day; each summary's count of customers against the day's
+rows. The summaries' other figures and the interval reports are the
+program's arithmetic, read as printed. Only a report that passes is used;
+pictures and tables go into temporary files that are renamed into place
+once all of them exist, and a failure or an interruption on the way puts
 the folder back as it was.
 
 Reading needs only the standard library, and so do the tables; pictures.py
@@ -21,9 +23,8 @@ One module per concept, and one per command:
   printed     the report's printed form: labels, numbers as printed, ReportError
   report      the strict parser: read_report (a binary stream to a Report)
   longest     the longest report the program can print: where reading stops
-  intervals   the program's four interval reports, recomputed and checked
-  measures    the usage profile over the day, and quartiles
-  summary     the run's six measures across its days: mean, sd, 95 % interval
+  summary     the run's six measures across its days: mean, sd, 95 % interval;
+              the usage profile over the day, and quartiles
   pictures    the three pictures (matplotlib)
   study       a simulation study's two tables, read and checked; a zip plot's ranks
   study_pictures  the study's picture (matplotlib)

@@ -12,6 +12,15 @@ Temporary files and kept ones are removed in every case, but for a
 replaced file that could not be put back (then the error says where it
 is).
 
+An interruption is a failure too: while the files are written, SIGINT,
+SIGTERM and SIGHUP are caught (unless they were ignored), the folder is
+put back as it was, and then the signal is given again as it was handled
+before, so that the command ends by it (and no traceback). The signal is
+acted on only where the files' bookkeeping is whole: at once while a file
+is being written, else at the next step; never while the folder is being
+put back. (Python ignores SIGXFSZ: a write beyond a file-size limit
+fails with an error, as on a full disk.)
+
 What this cannot give, and the manual pages say: the renames are several,
 so a reader looking at the folder while they run can find some files new
 and others old (and, where the folder's file system has no hard links, a
@@ -25,9 +34,11 @@ temporary name.
 import contextlib
 import errno
 import os
+import signal
 import tempfile
-from dataclasses import dataclass
-from typing import BinaryIO, Callable, Iterator, Optional, Sequence
+from dataclasses import dataclass, field
+from types import FrameType
+from typing import Any, BinaryIO, Callable, Iterator, Optional, Sequence
 
 # Writes one file's bytes into the open stream it is given.
 Writer = Callable[[BinaryIO], object]
@@ -48,14 +59,93 @@ class Entry:
     stuck: bool = False           # the old version could not be put back: kept stays
 
 
+# The signals that end a command and are put off until the folder is whole.
+ENDING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+
+
+class Interrupted(BaseException):
+    """One of the ENDING signals, raised where the files can be undone."""
+
+    def __init__(self, signum: int) -> None:
+        super().__init__(signal.Signals(signum).name)
+        self.signum = signum
+
+
+@dataclass
+class Guard:
+    """The ENDING signals while files are written: the first one caught is
+    kept; it is raised as Interrupted at once only while armed (a file
+    being written), else by check() at the next step."""
+
+    caught: Optional[int] = None
+    armed: bool = False
+    previous: dict[int, Any] = field(default_factory=dict)
+
+    def handle(self, signum: int, frame: Optional[FrameType]) -> None:
+        if self.caught is None:
+            self.caught = signum
+        if self.armed:
+            self.armed = False   # raised once: never again inside the undoing
+            raise Interrupted(signum)
+
+    def check(self) -> None:
+        if self.caught is not None:
+            raise Interrupted(self.caught)
+
+    @contextlib.contextmanager
+    def armed_while(self) -> Iterator[None]:
+        self.check()
+        self.armed = True
+        try:
+            yield
+        finally:
+            self.armed = False
+
+    def install(self) -> None:
+        """Catch the ENDING signals that are not ignored; none outside the
+        main thread, where signals cannot be handled."""
+        try:
+            for signum in ENDING:
+                handler = signal.getsignal(signum)
+                if handler is not signal.SIG_IGN:
+                    self.previous[signum] = signal.signal(signum, self.handle)
+        except ValueError:
+            self.restore()
+
+    def restore(self) -> None:
+        """The handlers as they were; then the signal caught, if one was,
+        given again to the handler it had before (SIG_DFL ends the process)."""
+        for signum, handler in self.previous.items():
+            signal.signal(signum, handler)
+        self.previous.clear()
+        if self.caught is not None:
+            signal.raise_signal(self.caught)
+
+
 def write_all(output_dir: str, files: Sequence[tuple[str, Writer]]) -> None:
     """Write each (file name, writer) into output_dir (created if missing),
-    all or none; OSError names the file or folder that failed."""
+    all or none; OSError names the file or folder that failed. An ENDING
+    signal while they are written leaves the folder as it was, and is then
+    given again (the command ends by it where it was not handled)."""
+    guard = Guard()
+    guard.install()
+    try:
+        write_guarded(output_dir, files, guard)
+    finally:
+        # A signal caught is given again here: by default it ends the
+        # process, and Python's own SIGINT handler raises KeyboardInterrupt.
+        guard.restore()
+
+
+def write_guarded(output_dir: str, files: Sequence[tuple[str, Writer]], guard: Guard) -> None:
+    """write_all's work, with the ENDING signals caught by guard."""
     made = prepare(output_dir, [name for name, _ in files])
     entries = [Entry(os.path.join(output_dir, name)) for name, _ in files]
     try:
-        write_and_place(output_dir, entries, [write for _, write in files])
+        write_and_place(output_dir, entries, [write for _, write in files], guard)
+        guard.check()
     except BaseException as failure:
+        guard.armed = False
         stuck = undo(entries)
         remove_leftovers(entries)
         if stuck:
@@ -92,20 +182,25 @@ def prepare(output_dir: str, names: Sequence[str]) -> list[str]:
     return missing
 
 
-def write_and_place(output_dir: str, entries: Sequence[Entry], writers: Sequence[Writer]) -> None:
-    """Write every file to its temporary file, then rename each into place."""
+def write_and_place(output_dir: str, entries: Sequence[Entry], writers: Sequence[Writer],
+                    guard: Guard) -> None:
+    """Write every file to its temporary file, then rename each into place;
+    an ENDING signal is raised while a file is written, or before the next
+    step otherwise."""
     mode = 0o666 & ~current_umask()
     for entry, write in zip(entries, writers):
         with named(entry.final):
             stem, extension = os.path.splitext(os.path.basename(entry.final))
+            guard.check()
             handle, entry.temp = tempfile.mkstemp(prefix=f".{stem}.",
                                                   suffix=f"{extension}{TEMPORARY}",
                                                   dir=output_dir)
-            with os.fdopen(handle, "wb") as out:
+            with os.fdopen(handle, "wb") as out, guard.armed_while():
                 write(out)
             # mkstemp makes the file private; give it the mode a new file gets.
             os.chmod(entry.temp, mode)
     for entry in entries:
+        guard.check()
         with named(entry.final):
             place(entry)
 

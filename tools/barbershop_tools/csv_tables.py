@@ -55,8 +55,8 @@ def day_rows(report: Report) -> Iterator[Cells]:
 
 def interval_rows(report: Report) -> Iterator[Cells]:
     # The queue-length report's Max_Qeue_Lentgh line is no bound: it is the
-    # largest figure of the days table's waiters column (the parser checks
-    # that), and it stays there rather than fill one row of a column here.
+    # largest figure of the days table's waiters column, and it stays there
+    # rather than fill one row of a column here.
     for r in report.intervals:
         yield r.key, r.lower.text, r.upper.text
 

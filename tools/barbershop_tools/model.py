@@ -20,13 +20,6 @@ REPLICATIONS = 20          # working days simulated per run
 DAY_MINUTES = 480          # customers keep arriving while the clock is at most this
 STUDENT_T = 2.093          # Student t, 95 %, two-sided, 19 degrees of freedom
 
-# --- The interval reports, computed from one day's figures -----------------------
-
-SPREAD_DIVISOR = 19.0      # degrees of freedom: every spread value is divided by it
-ROOT_ARGUMENT = 10.0       # its square root divides every spread term: 10, not the days
-QUEUE_CENTRE_DIVISOR = 10  # whole-number divisor of the most waiters on a day for that centre
-IDLE_DIVISOR = 100.0       # idle minutes per customer are printed divided by this
-
 # Minutes waited written for a customer who did not wait at all.
 NO_WAIT_MARK = 1
 
@@ -116,7 +109,7 @@ class DaySummary:
     waiters: Printed               # MaxStopInQueue: the customers who waited
     waited_printed_total: Printed  # AvrageTimeStopInQueue: the waiting column's total
     waited_printed_mean: Printed   # AvrageStopInQueue: that total per customer
-    idle: Printed                  # AvrageIdleTime: idle minutes per customer / IDLE_DIVISOR
+    idle: Printed                  # AvrageIdleTime: idle minutes per customer / 100
 
 
 @dataclass(frozen=True)
@@ -134,17 +127,6 @@ class Day:
     @property
     def waiters(self) -> int:
         return sum(1 for r in self.rows if r.start > r.arrival)
-
-    @property
-    def waited_printed_total(self) -> int:
-        """Total of the waiting column, where a customer who did not wait counts NO_WAIT_MARK."""
-        return sum(r.waited_printed for r in self.rows)
-
-    @property
-    def waited_printed_mean(self) -> float:
-        """The waiting column's mean, as the summary prints it: each customer who
-        did not wait counts NO_WAIT_MARK minutes (the minutes queued are Row.queued)."""
-        return self.waited_printed_total / self.customers
 
     @property
     def idle_total(self) -> int:

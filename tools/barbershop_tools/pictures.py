@@ -16,9 +16,8 @@ from matplotlib.figure import Figure
 from matplotlib.lines import Line2D
 from matplotlib.patches import Patch
 
-from .measures import USAGE_STEP, quartiles, usage_profile
 from .model import DAY_MINUTES, STUDENT_T, IntervalReport, Report
-from .summary import summary
+from .summary import USAGE_STEP, quartiles, summary, usage_profile
 
 # No display: the pictures are only written to files.
 matplotlib.use("Agg")

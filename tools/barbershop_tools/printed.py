@@ -1,13 +1,17 @@
 # SPDX-License-Identifier: MIT
 """The report's printed form: the summary labels, the interval reports'
 headers and labels, how its numbers are written, the error for a report that
-is not whole and consistent (ReportError) with the helpers its messages use,
-and Lines, which reads a report's labelled lines one after another.
+is not one (ReportError) with the helpers its messages use, and Lines,
+which reads a report's labelled lines one after another.
+
+A real is read as the program writes one, C's %g of a float: six
+significant digits at most, no trailing zero, an exponent only where %g
+gives one, and a value a float holds. What the value is, is the program's
+business: a reader takes it as printed.
 """
 
 import re
-import struct
-from typing import Callable, Optional, Pattern
+from typing import Callable, Optional
 
 from .model import Printed
 
@@ -87,17 +91,20 @@ def describe(text: str) -> str:
     return repr(text)
 
 
-def single(value: float) -> float:
-    """The float32 nearest value: the program stores every real in single
-    precision."""
-    return float(struct.unpack("f", struct.pack("f", value))[0])
+# The largest finite float, as %g prints it: a printed real is no larger.
+LARGEST_REAL = 3.40282e+38
 
 
-def printed_real(value: float) -> str:
-    """The text the program prints for a real it computed as value: the
-    nearest float32, in six significant digits as C's %g, and never "-0"."""
-    text = "%g" % single(value)
-    return "0" if text == "-0" else text
+def not_a_real(text: str) -> Optional[str]:
+    """Why text is not a real as the program prints one, or None if it is."""
+    if not REAL_RE.fullmatch(text):
+        return "not a number"
+    value = float(text)
+    if abs(value) > LARGEST_REAL:
+        return "beyond any float, which the program never prints"
+    if "%g" % value != text:
+        return f"not written as the program writes a number (%g: {'%g' % value})"
+    return None
 
 
 # What a Lines reader may say instead of "expected ...": (line, what) -> message or None.
@@ -143,18 +150,16 @@ class Lines:
 
     def take_integer(self, label: str, what: str) -> tuple[Printed, int]:
         """The next line's whole number after label, and its line number."""
-        text, line_no = self._take_number(label, what, INTEGER_RE, not_an_integer)
+        text, line_no = self.take(label, what)
+        if not INTEGER_RE.fullmatch(text):
+            raise ReportError(f"'{label}' is followed by {describe(text)}, "
+                              f"{not_an_integer(text)}", line_no)
         return Printed(text, int(text)), line_no
 
     def take_real(self, label: str, what: str) -> tuple[Printed, int]:
         """The next line's real after label, and its line number."""
-        text, line_no = self._take_number(label, what, REAL_RE, lambda _: "not a number")
+        text, line_no = self.take(label, what)
+        why = not_a_real(text)
+        if why:
+            raise ReportError(f"'{label}' is followed by {describe(text)}, {why}", line_no)
         return Printed(text, float(text)), line_no
-
-    def _take_number(self, label: str, what: str, pattern: Pattern[str],
-                     why_not: Callable[[str], str]) -> tuple[str, int]:
-        value, line_no = self.take(label, what)
-        if not pattern.fullmatch(value):
-            raise ReportError(f"'{label}' is followed by {describe(value)}, {why_not(value)}",
-                              line_no)
-        return value, line_no

@@ -1,10 +1,14 @@
 # SPDX-License-Identifier: MIT
 """The strict parser: a whole report, as bytes, to a Report.
 
-Every customer row must follow from its predecessor the way the simulation
-builds it and every day summary must agree with its rows; the interval
-reports that end the report are checked by intervals.py. The first thing
-that does not fit raises ReportError with its line number.
+What a reader can check, it does: the layout and the labels, each number's
+form, the classes' bounds on gaps and services, the size of a report (20
+days, each a customer table and its summary, then 4 interval reports),
+each customer row against its predecessor the way the queue builds a day,
+and each summary's count of customers against the day's rows. The other
+figures of the summaries and of the interval reports are the program's
+arithmetic, read as printed. The first thing that does not fit raises
+ReportError with its line number.
 
 read_report is the entry for commands: it reads a report from a binary
 stream and returns the checked Report.
@@ -12,13 +16,12 @@ stream and returns the checked Report.
 
 from typing import BinaryIO, Optional
 
-from .intervals import parse_intervals
 from .longest import LONGEST_REPORT, LONGEST_ROW
-from .model import (COLUMNS, DAY_MINUTES, IDLE_DIVISOR, NO_WAIT_MARK, REPLICATIONS, Day,
-                    DaySummary, Printed, Report, Row)
-from .printed import (BAD_BYTE_RE, DASHED, INTEGER_RE, ROW_RE, ROW_SHAPE_RE, STRAY_CR_RE,
-                      SUMMARY_LABELS, Lines, ReportError, describe, not_an_integer,
-                      printed_real, single)
+from .model import (COLUMNS, DAY_MINUTES, NO_WAIT_MARK, REPLICATIONS, Day, DaySummary,
+                    IntervalReport, Report, Row)
+from .printed import (BAD_BYTE_RE, DASHED, INTEGER_RE, INTERVALS, LOWER_LABEL,
+                      MAX_QUEUE_LABEL, ROW_RE, ROW_SHAPE_RE, STRAY_CR_RE, SUMMARY_LABELS,
+                      UPPER_LABEL, Lines, ReportError, describe, not_an_integer)
 
 # The customer row's columns (model.COLUMNS) as messages name them.
 COLUMN_NAMES = ("customer number", "gap", "service", "arrival", "start of service",
@@ -145,43 +148,18 @@ def read_rows(lines: list[str], pos: int, number: int) -> list[Row]:
     return rows
 
 
-def read_summary(reader: Lines, day: Day) -> DaySummary:
-    """Read day's summary (its lines and the dashed line after them) and check
-    each figure against day's rows; the summary `day` holds is not used."""
-    number = day.number
+def read_summary(reader: Lines, number: int, rows: int) -> DaySummary:
+    """Read the summary of day `number` (its lines and the dashed line after
+    them): its count of customers must be the day's rows; its other figures
+    are the program's, read as printed."""
     what = f"the summary of day {number}"
     customers, line_no = reader.take_integer(SUMMARY_LABELS[0], f"a customer row or {what}")
-    if customers.value != day.customers:
+    if customers.value != rows:
         raise ReportError(f"the summary of day {number} counts {customers.text} customers, "
-                          f"but the day has {day.customers} rows", line_no)
-
-    def figure(label: str, computed: float, message: str) -> Printed:
-        value, line_no = reader.take_real(label, what)
-        expected = printed_real(computed)
-        if value.text != expected:
-            raise ReportError(f"the summary of day {number} " + message.format(
-                printed=value.text, expected=expected), line_no)
-        return value
-
-    waiters = figure(SUMMARY_LABELS[1], day.waiters,
-                     f"counts {{printed}} customers who waited, but {day.waiters} rows show "
-                     f"a wait")
-    waited_printed_total = figure(SUMMARY_LABELS[2], day.waited_printed_total,
-                        f"gives {{printed}} as the total of the waiting column, but the rows "
-                        f"add up to {day.waited_printed_total}")
-    waited_printed_mean = figure(SUMMARY_LABELS[3], day.waited_printed_mean,
-                       f"gives {{printed}} as the waiting total per customer, but "
-                       f"{day.waited_printed_total} / {day.customers} is {{expected}}")
-    # The idle time per customer is stored before it is divided.
-    idle = figure(SUMMARY_LABELS[4], single(day.idle_total / day.customers) / IDLE_DIVISOR,
-                  f"gives {{printed}} as the idle time per customer / {IDLE_DIVISOR:g}, but "
-                  f"{day.idle_total} / {day.customers} / {IDLE_DIVISOR:g} is {{expected}}")
+                          f"but the day has {rows} rows", line_no)
+    figures = [reader.take_real(label, what)[0] for label in SUMMARY_LABELS[1:]]
     reader.take_alone(DASHED, f"the dashed line closing {what}")
-    return DaySummary(customers, waiters, waited_printed_total, waited_printed_mean, idle)
-
-
-# A day whose summary is still to be read: its figures come from its rows.
-UNREAD = DaySummary(*(Printed("", 0),) * 5)
+    return DaySummary(customers, *figures)
 
 
 def parse_report(data: bytes) -> Report:
@@ -229,8 +207,31 @@ def parse_lines(lines: list[str]) -> tuple[Report, int]:
                 and lines[pos].startswith(SUMMARY_LABELS[0])):
             raise ReportError(f"day {number} ends at arrival {rows[-1].arrival}, but customers "
                               f"keep arriving until the clock passes {DAY_MINUTES}", pos + 1)
-        day = Day(number, tuple(rows), UNREAD)
-        days.append(Day(number, day.rows, read_summary(reader, day)))
+        days.append(Day(number, tuple(rows), read_summary(reader, number, len(rows))))
 
-    intervals, pos = parse_intervals(lines, reader.pos, tuple(days))
-    return Report(tuple(days), intervals), pos
+    # The interval reports follow, read by the same reader.
+    reader.cut_short = "the interval reports are cut short"
+    reader.misplaced = misplaced_row
+    return Report(tuple(days), read_intervals(reader)), reader.pos
+
+
+def misplaced_row(line: str, what: str) -> Optional[str]:
+    """The message for a customer row where an interval-report line should be."""
+    if ROW_RE.fullmatch(line):
+        return (f"a customer row where {what} should follow day {REPLICATIONS}: "
+                f"a report has {REPLICATIONS} days")
+    return None
+
+
+def read_intervals(reader: Lines) -> tuple[IntervalReport, ...]:
+    """The four interval reports, each its header and its lines, their
+    figures read as printed; reader ends at the line after them."""
+    reports = []
+    for key, header, has_max, name in INTERVALS:
+        reader.take_alone(header, f"the {name} report", f"the {name} report's header")
+        max_queue = (reader.take_integer(MAX_QUEUE_LABEL, "the Max_Qeue_Lentgh line")[0]
+                     if has_max else None)
+        lower, _ = reader.take_real(LOWER_LABEL, f"the lower bound of the {name} report")
+        upper, _ = reader.take_real(UPPER_LABEL, f"the upper bound of the {name} report")
+        reports.append(IntervalReport(key, lower, upper, max_queue))
+    return tuple(reports)

@@ -8,13 +8,15 @@ The report's interval reports are computed from one day's figures, with
 the constant 10 where the number of days would be, and the waiting column
 they start from counts 1 minute for a customer who did not wait; these
 measures use every day and the minutes actually queued (start - arrival).
-The summary table and the days picture both take their figures from here.
+The summary table and the days picture both take their figures from here;
+and so does the usage picture: the barber's day in intervals of a few
+minutes, with quartiles over the days.
 """
 
 import math
 import statistics
 from dataclasses import dataclass
-from typing import Callable, Optional
+from typing import Callable, Optional, Sequence
 
 from .model import STUDENT_T, Day, IntervalReport, Report
 
@@ -107,3 +109,38 @@ def summary(report: Report) -> tuple[Measure, ...]:
     return tuple(Measure(d, tuple(float(d.of_day(day)) for day in report.days),
                          report.interval(d.report_key) if d.report_key else None)
                  for d in DEFINITIONS)
+
+
+USAGE_STEP = 15  # minutes: the barber's day is drawn in intervals this long
+
+
+def usage_profile(days: Sequence[Day], step: int = USAGE_STEP
+                  ) -> tuple[list[int], list[list[float]], list[list[float]]]:
+    """Per interval of `step` minutes, from opening to the last end of service
+    of any day: the busy share and the mean number of customers waiting, for
+    each day. Returns (edges, busy, waiting) with busy[d][i], waiting[d][i]."""
+    horizon = max(d.last_end for d in days)
+    bins = -(-horizon // step)
+    edges = [i * step for i in range(bins + 1)]
+
+    def overlap(begin: int, end: int, i: int) -> int:
+        return max(0, min(end, edges[i + 1]) - max(begin, edges[i]))
+
+    busy, waiting = [], []
+    for day in days:
+        b = [0.0] * bins
+        w = [0.0] * bins
+        for row in day.rows:
+            for i in range(row.start // step, min(bins, -(-row.end // step))):
+                b[i] += overlap(row.start, row.end, i) / step
+            for i in range(row.arrival // step, min(bins, -(-row.start // step))):
+                w[i] += overlap(row.arrival, row.start, i) / step
+        busy.append(b)
+        waiting.append(w)
+    return edges, busy, waiting
+
+
+def quartiles(values: Sequence[float]) -> list[float]:
+    """The three quartiles, interpolated linearly between the ordered values
+    (as numpy's default percentile)."""
+    return statistics.quantiles(values, n=4, method="inclusive")

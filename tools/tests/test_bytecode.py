@@ -14,9 +14,9 @@ import tempfile
 from . import support
 
 WAYS = (
-    ["-m", "unittest", "discover", "-k", "test_printed_real"],
-    ["-m", "unittest", "discover", "-s", "tests", "-t", ".", "-k", "test_printed_real"],
-    ["-m", "unittest", "tests.test_parse", "-k", "test_printed_real"],
+    ["-m", "unittest", "discover", "-k", "test_a_real_as_the_program_writes_it"],
+    ["-m", "unittest", "discover", "-s", "tests", "-t", ".", "-k", "test_a_real_as_the_program_writes_it"],
+    ["-m", "unittest", "tests.test_parse", "-k", "test_a_real_as_the_program_writes_it"],
 )
 
 

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Random edits of the golden report, in process: each edited report must be
-accepted as a whole, consistent report (only when the edit changed nothing)
-or refused with a ReportError of one line that names a line of the input;
+accepted as a whole, consistent report (only when the edit changed nothing
+but the program's own figures, which are read as printed) or refused with a ReportError of one line that names a line of the input;
 no other exception, ever.
 
 The edits are seeded, so a failure is repeated by running the test again;
@@ -21,6 +21,10 @@ GOLDEN = support.golden_bytes()
 SEED = 20261212
 EDITS = 2000
 DIGIT = re.compile(rb"[0-9]")
+# The lines that hold the program's own figures, read as printed: a summary's
+# four after its count of customers, and the interval reports' lines.
+FIGURE_LABELS = (b"MaxStopInQueue Is:", b"AvrageTimeStopInQueue Is:", b"AvrageStopInQueue Is:",
+                 b"AvrageIdleTime Is:", b"Max_Qeue_Lentgh:", b"Final_Result1:", b"Final_Result2:")
 
 
 def changed_byte(data, rng):
@@ -106,9 +110,16 @@ class Fuzz(support.TestCase):
                           f"{type(e).__name__}: {e}")
             else:
                 # Only an edit that changed nothing (a digit replaced by
-                # itself, two equal lines swapped) leaves a report whole:
-                # every byte of a report follows from the run.
+                # itself, two equal lines swapped) or changed one of the
+                # program's figures into another number leaves a report
+                # whole: every other byte follows from the run.
                 counts["accepted"] += 1
-                self.assertEqual(data, GOLDEN, (n, applied))
+                edited, golden = data.split(b"\n"), GOLDEN.split(b"\n")
+                self.assertEqual(len(edited), len(golden), (n, applied))
+                for new, old in zip(edited, golden):
+                    if new != old:
+                        self.assertTrue(old.startswith(FIGURE_LABELS), (n, applied, old, new))
+                        self.assertEqual(new.partition(b":")[0], old.partition(b":")[0],
+                                         (n, applied))
                 self.assertEqual(len(report.days), 20, (n, applied))
         self.assertGreater(counts["refused"], EDITS * 9 // 10)

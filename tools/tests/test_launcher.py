@@ -4,12 +4,15 @@ a symbolic link (or a chain of them, absolute or relative) in another
 folder, to the source tree's launcher or to an installed one, whose package
 is in ../share/barbershop; and say so in one line where there is none."""
 
+import fcntl
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 from . import support
@@ -42,10 +45,10 @@ class Launcher(support.TestCase):
         os.symlink(target, path)
         return path
 
-    def check_runs(self, path):
-        """The command at path converts the standard report, and its help
-        names the command."""
-        tables = os.path.basename(os.path.realpath(path)) == "barbershop-tables"
+    def check_runs(self, path, name):
+        """The command at path, name, converts the standard report, and its
+        help names the command."""
+        tables = name == "barbershop-tables"
         if tables:
             result = subprocess.run([sys.executable, path, "days"], input=GOLDEN,
                                     capture_output=True, timeout=60)
@@ -53,8 +56,8 @@ class Launcher(support.TestCase):
             self.assertTrue(result.stdout.startswith(b"day,customers,waiters,"), result.stdout)
         result = subprocess.run([sys.executable, path, "--help"], capture_output=True, timeout=60)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
-        name = b"barbershop-tables" if tables else b"barbershop-plot"
-        self.assertTrue(result.stdout.startswith(b"usage: " + name + b" "), result.stdout[:60])
+        self.assertTrue(result.stdout.startswith(b"usage: " + name.encode() + b" "),
+                        result.stdout[:60])
 
     def test_through_symbolic_links(self):
         bin_folder = self.installed()
@@ -72,7 +75,31 @@ class Launcher(support.TestCase):
             )
             for what, make in cases:
                 with self.subTest(name=name, link=what):
-                    self.check_runs(make())
+                    self.check_runs(make(), name)
+
+    def test_one_launcher_named_by_its_link(self):
+        # barbershop-tables is a link to barbershop-plot: the name met first
+        # on the way through the links says which command runs; a link of
+        # another name to barbershop-plot itself, or a copy of it under
+        # another name, is barbershop-plot.
+        self.assertEqual(os.path.realpath(support.TABLES), os.path.realpath(support.PLOT))
+        copy = os.path.join(self.work, "copied", "plot-copy")
+        os.makedirs(os.path.dirname(copy))
+        shutil.copy2(support.PLOT, copy)
+        cases = (  # the path run, the command it is
+            (self.link("tables", support.TABLES), "barbershop-tables"),
+            (self.link("plot", support.PLOT), "barbershop-plot"),
+            (self.link("barbershop-tables-link", self.link("barbershop-plot", support.TABLES)),
+             "barbershop-plot"),
+        )
+        for path, name in cases:
+            with self.subTest(path=os.path.basename(path)):
+                self.check_runs(path, name)
+        # A copy beside no package says so under barbershop-plot's name.
+        result = subprocess.run([sys.executable, copy, "--help"], capture_output=True, timeout=60)
+        self.assertEqual((result.returncode, result.stdout), (1, b""))
+        self.assertTrue(result.stderr.startswith(b"barbershop-plot: cannot find its "
+                                                 b"barbershop_tools package"), result.stderr)
 
     def test_as_the_program_the_link_names(self):
         # Run as a user runs it: the link itself, through the launcher's
@@ -101,6 +128,11 @@ class Launcher(support.TestCase):
                                           f"(looked in {here} and {share})\n"))
 
 
+def unread(pipe):
+    """The bytes written into pipe that its reader has not taken yet."""
+    return struct.unpack("i", fcntl.ioctl(pipe.fileno(), termios.FIONREAD, b"\0" * 4))[0]
+
+
 class Interrupt(support.TestCase):
     def test_ctrl_c_ends_a_command_without_a_traceback(self):
         """Interrupted while it waits for its report on standard input, each
@@ -110,10 +142,15 @@ class Interrupt(support.TestCase):
                 arguments = ["summary"] if launcher == support.TABLES else []
                 with subprocess.Popen([sys.executable, launcher, *arguments], stdin=subprocess.PIPE,
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE) as command:
-                    # Part of a report, so that it is surely reading when interrupted.
+                    # Part of a report. Once the command has taken it from
+                    # the pipe it is reading its report, past the launcher's
+                    # first step, where SIGINT gets its default action; it
+                    # waits for the rest. However long its start takes,
+                    # only the test's time limit ends the wait.
                     command.stdin.write(GOLDEN[:100])
                     command.stdin.flush()
-                    time.sleep(1)
+                    while unread(command.stdin) and command.poll() is None:
+                        time.sleep(0.01)
                     command.send_signal(signal.SIGINT)
-                    out, err = command.communicate(timeout=60)
+                    out, err = command.communicate(timeout=support.TIME_LIMIT)
                 self.assertEqual((command.returncode, out, err), (-signal.SIGINT, b"", b""))

@@ -3,11 +3,10 @@
 generator start states; the figures the pictures are drawn from."""
 
 
-from barbershop_tools.measures import quartiles, usage_profile
 from barbershop_tools.model import COLUMNS, Day, Printed, Row
-from barbershop_tools.printed import ReportError, printed_real
+from barbershop_tools.printed import ReportError, not_a_real
 from barbershop_tools.report import parse_report
-from barbershop_tools.summary import summary
+from barbershop_tools.summary import quartiles, summary, usage_profile
 
 from . import support
 
@@ -98,7 +97,6 @@ class DayFigures(support.TestCase):
     def test_per_day_values(self):
         day1, day2 = self.days[0], self.days[1]
         self.assertEqual((day1.waiters, day2.waiters), (0, 1))
-        self.assertAlmostEqual(day2.waited_printed_mean, 14 / 12)
         # idle 31+42+16+56+7+51+0+52+21+54 = 330 minutes of the 542 to the last end
         self.assertEqual((day1.idle_total, day1.last_end), (330, 542))
         self.assertAlmostEqual(day1.idle_share, 0.608856, places=6)
@@ -155,50 +153,86 @@ class OtherStartStates(support.TestCase):
 
 
 class ExactlyAsPrinted(support.TestCase):
-    """A real is accepted only in the text the program prints for it: the
-    float32 nearest the value, six significant digits as %g, never -0."""
+    """A real is read only in the form the program writes one, C's %g of a
+    float: six significant digits at most, no trailing zero, an exponent
+    only where %g writes one, no value beyond a float. Its value is the
+    program's: any real so written is taken as printed."""
 
-    def test_printed_real(self):
-        cases = (  # value, what the program prints
-            (14 / 12, "1.16667"),
-            (0.33, "0.33"),
-            (0.0, "0"),
-            (-0.0, "0"),
-            (-1e-50, "0"),                    # a float32 -0
-            (1e6, "1e+06"),
-            (1234.565, "1234.56"),            # "1234.57" from the double
-            (133 / 7919, "0.0167951"),        # "0.016795" from the double
-            (9.999994999997, "10"),           # "9.99999" from the double
-            (-0.0050170316, "-0.00501703"),
+    def test_a_real_as_the_program_writes_it(self):
+        cases = (  # text, why it is not a real as printed (None: it is one)
+            ("1.16667", None),
+            ("0.33", None),
+            ("0", None),
+            ("-0.00501703", None),
+            ("1e+06", None),
+            ("1.5e-05", None),
+            ("3.40282e+38", None),
+            ("1.0", "not written as the program writes a number (%g: 1)"),
+            ("3.3e-01", "not written as the program writes a number (%g: 0.33)"),
+            ("3.821630", "not written as the program writes a number (%g: 3.82163)"),
+            ("1.166667", "not written as the program writes a number (%g: 1.16667)"),
+            ("1000000", "not written as the program writes a number (%g: 1e+06)"),
+            ("0.00001", "not written as the program writes a number (%g: 1e-05)"),
+            ("3.40283e+38", "beyond any float, which the program never prints"),
+            ("1e+999", "beyond any float, which the program never prints"),
+            ("nan", "not a number"),
+            ("inf", "not a number"),
+            ("+1", "not a number"),
+            (".5", "not a number"),
+            ("1,5", "not a number"),
         )
-        for value, text in cases:
-            with self.subTest(value=value):
-                self.assertEqual(printed_real(value), text)
+        for text, why in cases:
+            with self.subTest(text=text):
+                self.assertEqual(not_a_real(text), why)
 
     def test_other_text_for_the_same_figure_is_refused(self):
-        # (start state, line (from the end where negative), the line as printed,
-        # another text for it, message). State 2's idle share bound prints
-        # -0.00501703; its neighbours in the last digit are other numbers.
+        # (line (from the end where negative), the line as printed, another
+        # text for the same figure, message).
         cases = (
-            (1, 12, "MaxStopInQueue Is:0", "MaxStopInQueue Is:0.0",
-             "counts 0.0 customers who waited"),
-            (1, 14, "AvrageStopInQueue Is:1", "AvrageStopInQueue Is:1.0",
-             "gives 1.0 as the waiting total"),
-            (1, 15, "AvrageIdleTime Is:0.33", "AvrageIdleTime Is:3.3e-01", "10 / 100 is 0.33"),
-            (1, -7, "Final_Result2:3.82163", "Final_Result2:3.821630", "it should be 3.82163"),
-            (1, -5, "Final_Result1:0", "Final_Result1:-0", "it should be 0"),
-            (2, -2, "Final_Result1:-0.00501703", "Final_Result1:-0.00501704",
-             "it should be -0.00501703"),
-            (2, -2, "Final_Result1:-0.00501703", "Final_Result1:-0.00501702",
-             "it should be -0.00501703"),
+            (12, "MaxStopInQueue Is:0", "MaxStopInQueue Is:0.0",
+             "'MaxStopInQueue Is:' is followed by '0.0', not written as the program writes "
+             "a number (%g: 0)"),
+            (14, "AvrageStopInQueue Is:1", "AvrageStopInQueue Is:1.0", "(%g: 1)"),
+            (15, "AvrageIdleTime Is:0.33", "AvrageIdleTime Is:3.3e-01", "(%g: 0.33)"),
+            (-7, "Final_Result2:3.82163", "Final_Result2:3.821630", "(%g: 3.82163)"),
         )
-        for state, line, printed, other, message in cases:
-            with self.subTest(state=state, other=other):
-                lines = support.report_for_state(state).decode("ascii").split("\n")[:-1]
+        lines = support.golden_bytes().decode("ascii").split("\n")[:-1]
+        for line, printed, other, message in cases:
+            with self.subTest(other=other):
+                changed = list(lines)
                 index = line - 1 if line > 0 else len(lines) + line
-                self.assertEqual(lines[index], printed)
-                lines[index] = other
+                self.assertEqual(changed[index], printed)
+                changed[index] = other
                 with self.assertRaises(ReportError) as caught:
-                    parse_report(("\n".join(lines) + "\n").encode("ascii"))
+                    parse_report(("\n".join(changed) + "\n").encode("ascii"))
                 self.assertEqual(caught.exception.line, index + 1)
                 self.assertIn(message, str(caught.exception))
+
+    def test_the_program_s_figures_are_read_as_printed(self):
+        # Figures of the summaries and interval reports other than the count
+        # of customers are the program's arithmetic: another value written
+        # as the program writes numbers is read, not refused.
+        cases = (  # line (from the end where negative), the line, another value for it
+            (12, "MaxStopInQueue Is:0", "MaxStopInQueue Is:3"),
+            (13, "AvrageTimeStopInQueue Is:10", "AvrageTimeStopInQueue Is:11"),
+            (14, "AvrageStopInQueue Is:1", "AvrageStopInQueue Is:1.1"),
+            (15, "AvrageIdleTime Is:0.33", "AvrageIdleTime Is:0.34"),
+            (-12, "Max_Qeue_Lentgh:2", "Max_Qeue_Lentgh:7"),
+            (-7, "Final_Result2:3.82163", "Final_Result2:3.8216"),
+            (-1, "Final_Result2:0.729273", "Final_Result2:-1e-05"),
+        )
+        lines = support.golden_bytes().decode("ascii").split("\n")[:-1]
+        for line, printed, other in cases:
+            with self.subTest(other=other):
+                changed = list(lines)
+                index = line - 1 if line > 0 else len(lines) + line
+                self.assertEqual(changed[index], printed)
+                changed[index] = other
+                report = parse_report(("\n".join(changed) + "\n").encode("ascii"))
+                day1 = report.days[0].summary
+                found = {12: day1.waiters, 13: day1.waited_printed_total,
+                         14: day1.waited_printed_mean, 15: day1.idle,
+                         -12: report.interval("queue_length").max_queue,
+                         -7: report.interval("delay").upper,
+                         -1: report.interval("idle").upper}[line]
+                self.assertEqual(found.text, other.partition(":")[2])

@@ -13,7 +13,7 @@ try:
 except ImportError:   # the tests that use it skip themselves
     pass
 
-from barbershop_tools.measures import usage_profile
+from barbershop_tools.summary import usage_profile
 from barbershop_tools.report import parse_report
 
 from . import support

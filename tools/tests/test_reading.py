@@ -103,7 +103,7 @@ class EndlessInputToTheCommand(support.TestCase):
         with open(os.devnull.replace("null", "zero"), "rb") as zeros:
             result = subprocess.run([sys.executable, support.PLOT, "--output-dir",
                                      os.devnull + "/never"], stdin=zeros, capture_output=True,
-                                    timeout=30)
+                                    timeout=support.TIME_LIMIT)
         self.check(result, b"line 1: binary data (byte 0x00)")
 
     def test_a_writer_that_never_stops(self):
@@ -116,7 +116,7 @@ class EndlessInputToTheCommand(support.TestCase):
                 try:
                     result = subprocess.run([sys.executable, support.PLOT, "--output-dir",
                                              os.devnull + "/never"], stdin=writer.stdout,
-                                            capture_output=True, timeout=30)
+                                            capture_output=True, timeout=support.TIME_LIMIT)
                 finally:
                     writer.stdout.close()
                     writer.kill()

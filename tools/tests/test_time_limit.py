@@ -32,7 +32,7 @@ SUITE = textwrap.dedent("""\
 class TimeLimit(support.TestCase):
     def test_a_hang_fails_under_its_name(self):
         result = subprocess.run([sys.executable, "-B", "-c", SUITE], cwd=support.TOOLS,
-                                capture_output=True, text=True, timeout=30)
+                                capture_output=True, text=True, timeout=support.TIME_LIMIT)
         self.assertEqual(result.returncode, 1, result.stderr)
         for name in ("a_loop_that_never_ends", "a_sleep_that_never_ends"):
             self.assertIn(f"ERROR: test_{name} (", result.stderr)
