@@ -75,7 +75,7 @@ for name in $names; do
     echo "ok   $committed: same bytes ($(creator "$drawn"))"
   elif [[ "$(creator "$committed")" == "$(creator "$drawn")" ]]; then
     fail "$committed: stale, other bytes from the same $(creator "$drawn")"
-    { diff "$committed" "$drawn" || true; } | head -10
+    { diff "$committed" "$drawn" || true; } | head -10 | sed 's/^/       /'
   else
     status=0
     differences=$("$plot_python" scripts/compare-figures "$committed" "$drawn" 2>&1) || status=$?

@@ -4,7 +4,7 @@ one (a hatched band clipped to its axes, a marker, a number as glyphs, an
 embedded PNG, inside a part the plotter named), against each way another
 release writes the same picture, which must agree, and each way a stale
 picture differs, which must not.
-   PYTHONPATH=tools python3 tests/compare_figures_test.py"""
+   PYTHONPATH=tools python3 -m unittest discover -s tests -p test_compare_figures.py"""
 
 import base64
 import contextlib
@@ -253,7 +253,7 @@ class CompareFigures(support.TestCase):
         # The image: 30 by 20 at (150, -90), moved up 30 and turned upside
         # down: y from 120 to 100.
         self.assertEqual(marks[4].numbers[:8], (150, 120, 180, 120, 150, 100, 180, 100))
-        self.assertEqual(marks[4].pixels, (3, 2, 4, PIXELS))
+        self.assertEqual(compare.image_pixels(marks[4].pixels), (3, 2, 4, PIXELS))
 
     def test_a_mark_more_or_less(self):
         extra = picture().replace("<g id=\"text_1\">",
