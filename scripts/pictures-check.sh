@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks that the pictures in docs/ are what the current program and
-# plotter draw: builds the Release programs, draws the program's report and
+# plotter draw: builds build/ (make build), draws the program's report and
 # the default study (barbershop-study) into a temporary folder with
 # tools/barbershop-plot, and holds each picture to the one in docs/ (only
 # the pictures: docs/ holds other files too).

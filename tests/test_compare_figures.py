@@ -270,8 +270,8 @@ class CompareFigures(support.TestCase):
                 f"<g id=\"line2d_{k}\"><path d=\"M 0 0 L {k} {end}\"/></g>" for k in range(9))
                 + "<g id=\"text_1\">")
         status, out, _ = self.compare(many(5), many(6))
-        self.assertEqual((status, out.splitlines()[4], len(out.splitlines())),
-                         (1, "mark 8: a path in zip-a at other figures now (5 where now 6)", 5))
+        self.assertEqual((status, out.splitlines()[4:5], len(out.splitlines())),
+                         (1, ["mark 8: a path in zip-a at other figures now (5 where now 6)"], 5))
 
     def test_what_cannot_be_read_is_exit_2_in_one_line(self):
         good = self.write("good.svg", picture())
