@@ -21,8 +21,9 @@ import zlib
 
 from tests import support   # tools/tests/support.py: every test's time limit
 
-SCRIPT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                      "scripts", "compare-figures")
+SCRIPTS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts")
+SCRIPT = os.path.join(SCRIPTS, "compare-figures")
+sys.path.insert(0, SCRIPTS)   # where the script finds png_pixels
 _loader = importlib.machinery.SourceFileLoader("compare_figures", SCRIPT)
 _spec = importlib.util.spec_from_loader("compare_figures", _loader)
 compare = importlib.util.module_from_spec(_spec)
@@ -34,12 +35,22 @@ PIXELS = [bytes([255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128]),
 
 
 def png(rows, row_filter=0, level=9):
-    """rows as a PNG, each row filtered with None (0) or Sub (1)."""
-    raw = b""
+    """RGBA rows as a PNG, each row filtered as the PNG standard defines:
+    None (0), Sub (1), Up (2), Average (3) or Paeth (4)."""
+    def paeth(a, b, c):
+        p = a + b - c
+        pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+        return a if pa <= pb and pa <= pc else b if pb <= pc else c
+
+    raw, above = b"", bytes(len(rows[0]))
     for row in rows:
-        if row_filter == 1:
-            row = bytes((row[i] - (row[i - 4] if i >= 4 else 0)) & 255 for i in range(len(row)))
-        raw += bytes([row_filter]) + row
+        out = []
+        for i, x in enumerate(row):
+            a, b, c = (row[i - 4] if i >= 4 else 0), above[i], (above[i - 4] if i >= 4 else 0)
+            predicted = (0, a, b, (a + b) // 2, paeth(a, b, c))[row_filter]
+            out.append((x - predicted) & 255)
+        raw += bytes([row_filter] + out)
+        above = row
 
     def chunk(kind, body):
         return (struct.pack(">I", len(body)) + kind + body
@@ -147,7 +158,10 @@ SAME_FIGURES = [
      dict(band="M 20.004 30 L 20.004 40.006 L 120 40.006 L 120 30 z")),
     ("a style's declarations in another order, and a default spelled out",
      dict(marker_style="stroke: #d62728; fill: #D62728; stroke-linecap: butt")),
-    ("the image filtered and compressed otherwise", dict(image=png(PIXELS, 1, 1))),
+    ("the image's rows filtered by Sub, compressed less", dict(image=png(PIXELS, 1, 1))),
+    ("the image's rows filtered by Up", dict(image=png(PIXELS, 2))),
+    ("the image's rows filtered by Average", dict(image=png(PIXELS, 3))),
+    ("the image's rows filtered by Paeth", dict(image=png(PIXELS, 4))),
     ("the image's pixels 2 of 255 off", dict(image=png([bytes([253, 2, 0, 255]) + PIXELS[0][4:],
                                                         PIXELS[1]]))),
     ("a number written with a decimal, at the same middle",
