@@ -156,8 +156,8 @@ SAME_FIGURES = [
     ("the band in relative steps", dict(band="m 20 30 l 0 10 l 100 0 l 0 -10 z")),
     ("the band's corners a thousandth of a point off",
      dict(band="M 20.004 30 L 20.004 40.006 L 120 40.006 L 120 30 z")),
-    ("a style's declarations in another order, and a default spelled out",
-     dict(marker_style="stroke: #d62728; fill: #D62728; stroke-linecap: butt")),
+    ("a style's declarations in another order, a colour in capitals",
+     dict(marker_style="stroke: #d62728; fill: #D62728")),
     ("the image's rows filtered by Sub, compressed less", dict(image=png(PIXELS, 1, 1))),
     ("the image's rows filtered by Up", dict(image=png(PIXELS, 2))),
     ("the image's rows filtered by Average", dict(image=png(PIXELS, 3))),
@@ -185,6 +185,10 @@ OTHER_FIGURES = [
      "mark 3: a path (fill: #d62728, stroke: #d62728) in zip-a at other figures now "
      "(97 where now 98)"),
     ("the marker in another colour", dict(marker_style="fill: #1f77b4; stroke: #d62728"),
+     "mark 3: a path (fill: #d62728, stroke: #d62728) in zip-a with another outline or "
+     "style now"),
+    ("the marker's strokes with square ends",
+     dict(marker_style="fill: #d62728; stroke: #d62728; stroke-linecap: square"),
      "mark 3: a path (fill: #d62728, stroke: #d62728) in zip-a with another outline or "
      "style now"),
     ("another number", dict(words="0"),
@@ -301,6 +305,11 @@ class CompareFigures(support.TestCase):
              "compare-figures: a path this reader does not know: 'M 20 30 A 5 5 0 0 1 30 30'\n"),
             (self.write("png.svg", picture(image=b"GIF89a")),
              "compare-figures: an embedded image that is not a PNG\n"),
+            (self.write("transform.svg", picture(text_y="60) scale(")),
+             "compare-figures: a transform without its figures: scale()\n"),
+            (self.write("number.svg", picture(image_x="left")),
+             "compare-figures: a figure that is not a number (could not convert string to "
+             "float: 'left')\n"),
         ]
         for path, message in cases:
             with self.subTest(os.path.basename(path)):
