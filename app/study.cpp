@@ -7,7 +7,6 @@
 // standard output, or both tables into DIR.
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,10 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/finish_run.h"
 #include "output/file_set.h"
 #include "output/output_stream.h"
@@ -53,76 +52,22 @@ struct Settings {
     std::optional<std::string> output_dir;
 };
 
-// A whole argument of decimal digits as a number; nothing for anything
-// else (a sign, a space, a suffix) or a number past 2^64 - 1.
-std::optional<std::uint64_t> whole_number(std::string_view text) {
-    std::uint64_t value = 0;
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(text.data(), last, value);
-    if (text.empty() || error != std::errc{} || end != last) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// A bad command line: says what is wrong and how to call, exit status 2.
-int bad_usage(const std::string& problem) {
-    std::fprintf(stderr, "%s: %s\n%s", PROGRAM, problem.c_str(), USAGE);
-    return 2;
-}
-
-// Reads the command line into `settings`; returns the problem, or "" for none.
-std::string read_arguments(const std::vector<std::string_view>& arguments, Settings& settings) {
+// Reads the command line into `settings`; returns the exit status when the
+// command line settles the run by itself (help, bad usage).
+std::optional<int> read_arguments(int argc, const char* const* argv, Settings& settings) {
     std::optional<std::uint64_t> truth_runs;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view name = arguments[i];
-        std::optional<std::string_view> value;
-        if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != std::string_view::npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        }
-        if (name != "--runs" && name != "--truth-runs" && name != "--state" && name != "--output-dir") {
-            return name.starts_with("-") ? "unknown option '" + std::string(name) + "'"
-                                         : "unexpected argument '" + std::string(name) + "'";
-        }
-        if (!value) {
-            if (i + 1 == arguments.size()) {
-                return std::string(name) + " needs a value";
-            }
-            value = arguments[++i];
-        }
-        const std::string shown = "'" + std::string(*value) + "'";
-        if (name == "--output-dir") {
-            if (value->empty()) {
-                return "--output-dir needs a folder name";
-            }
-            settings.output_dir = std::string(*value);
-            continue;
-        }
-        const std::optional<std::uint64_t> number = whole_number(*value);
-        if (name == "--state") {
-            if (!number || *number > UINT32_MAX) {
-                return "--state takes a whole number from 0 to 4294967295, not " + shown;
-            }
-            settings.start_state = static_cast<std::uint32_t>(*number);
-        } else if (!number) {
-            return std::string(name) + " takes a whole number, not " + shown;
-        } else if (name == "--runs") {
-            if (*number < 2) {
-                return "--runs must be at least 2 (a standard deviation needs two runs), not " + shown;
-            }
-            settings.size.runs = *number;
-        } else {
-            if (*number < 1) {
-                return "--truth-runs must be at least 1, not " + shown;
-            }
-            truth_runs = *number;
-        }
+    CommandLine line(PROGRAM, USAGE, HELP);
+    line.option("--runs", whole_number_into(settings.size.runs, {2, UINT64_MAX, "a standard deviation needs two runs"}));
+    line.option("--truth-runs", whole_number_into(truth_runs, {1}));
+    line.option("--state", whole_number_into(settings.start_state, {0, UINT32_MAX}));
+    line.option("--output-dir", text_into(settings.output_dir, "a folder name"));
+    if (const std::optional<int> status = line.read(argc, argv)) {
+        return status;
     }
     // Without --truth-runs, ten for each run; a product past 2^64 is past the period anyway.
     settings.size.truth_runs = truth_runs.value_or(
         settings.size.runs > MOST_RUNS_IN_A_STUDY ? MOST_RUNS_IN_A_STUDY : settings.size.runs * DEFAULT_TRUTH_RUNS_PER_RUN);
-    return "";
+    return std::nullopt;
 }
 
 // Whether the study's runs, with their most draws, stay within the
@@ -238,16 +183,9 @@ int study_to_standard_output(const Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (std::any_of(arguments.begin(), arguments.end(), [](std::string_view argument) { return argument == "--help"; })) {
-        send_output_to_standard_output();
-        output.append(USAGE);
-        output.append(HELP);
-        return finish_run(PROGRAM);
-    }
     Settings settings;
-    if (const std::string problem = read_arguments(arguments, settings); !problem.empty()) {
-        return bad_usage(problem);
+    if (const std::optional<int> status = read_arguments(argc, argv, settings)) {
+        return *status;
     }
     if (const std::string problem = period_problem(settings.size); !problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", PROGRAM, problem.c_str());
