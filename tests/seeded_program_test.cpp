@@ -2,6 +2,7 @@
 // barbershop-seeded, run as a user runs it: the standard run from state 1,
 // other runs of the same model from other states, one usage line for any
 // argument that is not a state, and a lost report told as barbershop tells it.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -103,6 +104,35 @@ TEST(SeededProgram, StatesAboveSixteenBitsStartFromTheirOwnDraws) {
         const std::string first_rows = c.first_rows;
         EXPECT_EQ(outcome.out.substr(0, first_rows.size()), first_rows);
     }
+}
+
+// A run of D days is the 20-day run's first D days from the same state
+// (or, past 20, its 20 days and the ones that follow), then the four
+// reports made after the last of them; --days 20 is the run itself.
+TEST(SeededProgram, DaysSetsTheRunsNumberOfDays) {
+    const Outcome standard = run_seeded({"--days", "20", "1"});
+    EXPECT_EQ(standard.status, 0);
+    EXPECT_TRUE(same_as_golden(standard.out));
+    const RunText twenty = parse_run(run_seeded({"42"}).out);
+    for (const int days : {2, 5, 21, 1000}) {
+        SCOPED_TRACE(days);
+        const Outcome outcome = run_seeded({"--days=" + std::to_string(days), "42"});
+        ASSERT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        const RunText run = parse_run(outcome.out);
+        ASSERT_EQ(run.days.size(), static_cast<std::size_t>(days));
+        for (std::size_t day = 0; day < std::min<std::size_t>(days, 20); ++day) {
+            EXPECT_EQ(run.days[day].rows, twenty.days[day].rows) << "day " << day + 1;
+            EXPECT_EQ(run.days[day].summary, twenty.days[day].summary) << "day " << day + 1;
+        }
+        ASSERT_EQ(run.interval_lines.size(), 13U);
+        for (std::size_t i = 0; i < 13; ++i) {
+            EXPECT_EQ(label_of(run.interval_lines[i]), label_of(twenty.interval_lines[i]));
+        }
+    }
+    // From state 42 the 2-day run ends on another day than the 20-day one,
+    // so its reports differ.
+    EXPECT_NE(parse_run(run_seeded({"--days", "2", "42"}).out).interval_lines, twenty.interval_lines);
 }
 
 TEST(SeededProgram, ABadCommandLineSaysWhatIsWrongAndExits2) {
