@@ -108,6 +108,9 @@ TEST(StudyLimits, RunsForACoveragesMonteCarloSe) {
     } cases[] = {
         {0.01, 475}, {0.005, 1900}, {0.001, 47500}, {0.0049, 1979}, {0.02, 119}, {0.1, 5}, {0.15, 3}, {0.16, 2},
         {0.9, 2}, {1e-12, UINT64_MAX},
+        // Whole counts that a binary E and E^2 bring a hair above the whole
+        // number: 0.0475 / 0.0000016^2 = 18554687500 exactly.
+        {0.0000016, 18554687500U}, {0.0000032, 4638671875U},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mcse);
