@@ -68,9 +68,8 @@ std::optional<int> CommandLine::read(const std::vector<std::string_view>& argume
     return std::nullopt;
 }
 
-int CommandLine::bad_usage(std::string_view problem) const {
-    std::fprintf(stderr, "%s: %.*s\n%s", program_.c_str(), static_cast<int>(problem.size()), problem.data(),
-                 usage_.c_str());
+int CommandLine::bad_usage(const std::string& problem) const {
+    std::fprintf(stderr, "%s: %s\n%s", program_.c_str(), problem.c_str(), usage_.c_str());
     return 2;
 }
 
@@ -89,8 +88,8 @@ std::string CommandLine::read_settings(const std::vector<std::string_view>& argu
             if (positionals_read == positionals_.size()) {
                 return "unexpected argument " + quoted(name);
             }
-            const Named& positional = positionals_[positionals_read++];
-            if (std::string problem = positional.reader(positional.name, name); !problem.empty()) {
+            const Named& next = positionals_[positionals_read++];
+            if (std::string problem = next.reader(next.name, name); !problem.empty()) {
                 return problem;
             }
             continue;
@@ -100,9 +99,9 @@ std::string CommandLine::read_settings(const std::vector<std::string_view>& argu
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-        const auto option = std::find_if(options_.begin(), options_.end(),
-                                         [name](const Named& known) { return known.name == name; });
-        if (option == options_.end()) {
+        const auto named = std::find_if(options_.begin(), options_.end(),
+                                        [name](const Named& known) { return known.name == name; });
+        if (named == options_.end()) {
             return "unknown option " + quoted(name);
         }
         if (!value) {
@@ -111,7 +110,7 @@ std::string CommandLine::read_settings(const std::vector<std::string_view>& argu
             }
             value = arguments[++i];
         }
-        if (std::string problem = option->reader(option->name, *value); !problem.empty()) {
+        if (std::string problem = named->reader(named->name, *value); !problem.empty()) {
             return problem;
         }
     }

@@ -69,7 +69,7 @@ public:
     [[nodiscard]] std::string read_settings(const std::vector<std::string_view>& arguments);
 
     // "PROGRAM: problem" and the usage line on standard error; returns 2.
-    [[nodiscard]] int bad_usage(std::string_view problem) const;
+    [[nodiscard]] int bad_usage(const std::string& problem) const;
 
     [[nodiscard]] const std::string& program() const { return program_; }
 
