@@ -16,6 +16,7 @@
 #include "output/output_stream.h"
 #include "sim/generator.h"
 #include "sim/run_driver.h"
+#include "study/model_run.h"
 
 namespace {
 
@@ -28,18 +29,14 @@ constexpr const char* HELP =
     "            the interval reports are made after the last one, as after the 20th\n"
     "exit status: 0 done; 1 the report could not be written; 2 bad usage.\n";
 
-// The fewest and most days a run may have: a standard deviation needs two,
-// and a thousand keeps a run's draws a small part of the generator's period.
-constexpr std::uint64_t FEWEST_DAYS = 2;
-constexpr std::uint64_t MOST_DAYS = 1000;
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::uint32_t state = 0;
     std::int16_t days = REPLICATIONS;
     CommandLine line(PROGRAM, USAGE, HELP);
-    line.option("--days", whole_number_into(days, {FEWEST_DAYS, MOST_DAYS}));
+    // The days a study's runs may have, so that every run a study judges replays here.
+    line.option("--days", whole_number_into(days, {FEWEST_RUN_DAYS, MOST_RUN_DAYS}));
     line.positional("STATE", whole_number_into(state, {0, UINT32_MAX}));
     if (const std::optional<int> status = line.read(argc, argv)) {
         return *status;
