@@ -1,52 +1,53 @@
 // SPDX-License-Identifier: MIT
-// barbershop-seeded STATE: the report barbershop would print had its
-// generator started from STATE instead of 1. The model, the days and every
-// printed figure are the same as barbershop's; only the draws differ, so a
-// user can see how much of the report is chance. STATE 1 prints exactly
-// barbershop's report.
+// barbershop-seeded [--days D] STATE: the report barbershop would print had
+// its generator started from STATE instead of 1, and, with --days, had it
+// run D working days (replications) instead of 20. The model, the days and
+// every printed figure are made as barbershop makes them; only the draws
+// and the number of days differ, so a user can see how much of the report
+// is chance. STATE 1 without --days prints exactly barbershop's report.
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <string_view>
-#include <system_error>
 
+#include "app/command_line.h"
 #include "app/finish_run.h"
+#include "model/model_constants.h"
 #include "output/output_stream.h"
 #include "sim/generator.h"
 #include "sim/run_driver.h"
+#include "study/model_run.h"
 
 namespace {
 
-constexpr const char* usage = "usage: barbershop-seeded STATE (a whole number from 0 to 4294967295)\n";
-
-// The whole argument as a generator state: decimal digits only, at most
-// 2^32 - 1; anything else (a sign, a space, a suffix, a larger number) is
-// nothing.
-std::optional<std::uint32_t> parse_state(std::string_view text) {
-    std::uint32_t state = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), state);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return state;
-}
+constexpr const char* PROGRAM = "barbershop-seeded";
+constexpr const char* USAGE = "usage: barbershop-seeded [--days D] STATE (a whole number from 0 to 4294967295)\n";
+constexpr const char* HELP =
+    "Prints the report barbershop prints, from generator state STATE instead of 1\n"
+    "(state 1 is barbershop's own run).\n"
+    "  --days D  working days (replications) in the run, 2 to 1000 (default 20);\n"
+    "            the interval reports are made after the last one, as after the 20th\n"
+    "exit status: 0 done; 1 the report could not be written; 2 bad usage.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::fputs(usage, stdout);
-        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+    std::uint32_t state = 0;
+    std::int16_t days = REPLICATIONS;
+    CommandLine line(PROGRAM, USAGE, HELP);
+    // The days a study's runs may have, so that every run a study judges replays here.
+    line.option("--days", whole_number_into(days, {FEWEST_RUN_DAYS, MOST_RUN_DAYS}));
+    line.positional("STATE", whole_number_into(state, {0, UINT32_MAX}));
+    if (const std::optional<int> status = line.read(argc, argv)) {
+        return *status;
     }
-    const std::optional<std::uint32_t> state = argc == 2 ? parse_state(argv[1]) : std::nullopt;
-    if (!state) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    generator_state = *state;
+    generator_state = state;
     send_output_to_standard_output();
-    simulate_and_report();
-    return finish_run("barbershop-seeded");
+    // The run as barbershop makes it, with its number of days.
+    start_run();
+    initialization(DAY_MINUTES, days);
+    for (void (*report)() : INTERVAL_REPORTS) {
+        report();
+    }
+    return finish_run(PROGRAM);
 }

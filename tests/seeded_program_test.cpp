@@ -2,6 +2,7 @@
 // barbershop-seeded, run as a user runs it: the standard run from state 1,
 // other runs of the same model from other states, one usage line for any
 // argument that is not a state, and a lost report told as barbershop tells it.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const std::string usage = "usage: barbershop-seeded STATE (a whole number from 0 to 4294967295)\n";
+const std::string usage = "usage: barbershop-seeded [--days D] STATE (a whole number from 0 to 4294967295)\n";
 
 Outcome run_seeded(std::vector<std::string> arguments, Stdout stdout_kind = Stdout::File) {
     Options options;
@@ -105,50 +106,94 @@ TEST(SeededProgram, StatesAboveSixteenBitsStartFromTheirOwnDraws) {
     }
 }
 
-TEST(SeededProgram, AnythingButOneStateGivesTheUsageLineAndExit2) {
-    const std::vector<std::vector<std::string>> bad = {
-        {},
-        {""},
-        {"abc"},
-        {"-1"},
-        {"+1"},
-        {" 1"},
-        {"1 "},
-        {"1x"},
-        {"0x10"},
-        {"1.0"},
-        {"4294967296"},  // one more than the largest state
-        {"99999999999999999999999"},
-        {"1", "2"},
-        {"--help", "1"},
-    };
-    for (const std::vector<std::string>& arguments : bad) {
-        std::string shown;
-        for (const std::string& argument : arguments) {
-            shown += "[" + argument + "]";
+// A run of D days is the 20-day run's first D days from the same state
+// (or, past 20, its 20 days and the ones that follow), then the four
+// reports made after the last of them; --days 20 is the run itself.
+TEST(SeededProgram, DaysSetsTheRunsNumberOfDays) {
+    const Outcome standard = run_seeded({"--days", "20", "1"});
+    EXPECT_EQ(standard.status, 0);
+    EXPECT_TRUE(same_as_golden(standard.out));
+    const RunText twenty = parse_run(run_seeded({"42"}).out);
+    for (const int days : {2, 5, 21, 1000}) {
+        SCOPED_TRACE(days);
+        const Outcome outcome = run_seeded({"--days=" + std::to_string(days), "42"});
+        ASSERT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        const RunText run = parse_run(outcome.out);
+        ASSERT_EQ(run.days.size(), static_cast<std::size_t>(days));
+        for (std::size_t day = 0; day < std::min<std::size_t>(days, 20); ++day) {
+            EXPECT_EQ(run.days[day].rows, twenty.days[day].rows) << "day " << day + 1;
+            EXPECT_EQ(run.days[day].summary, twenty.days[day].summary) << "day " << day + 1;
         }
-        SCOPED_TRACE(shown);
-        const Outcome outcome = run_seeded(arguments);
+        ASSERT_EQ(run.interval_lines.size(), 13U);
+        for (std::size_t i = 0; i < 13; ++i) {
+            EXPECT_EQ(label_of(run.interval_lines[i]), label_of(twenty.interval_lines[i]));
+        }
+    }
+    // From state 42 the 2-day run ends on another day than the 20-day one,
+    // so its reports differ.
+    EXPECT_NE(parse_run(run_seeded({"--days", "2", "42"}).out).interval_lines, twenty.interval_lines);
+}
+
+TEST(SeededProgram, ABadCommandLineSaysWhatIsWrongAndExits2) {
+    const std::string state_range = "STATE takes a whole number from 0 to 4294967295, not ";
+    const std::string days_range = "--days takes a whole number from 2 to 1000, not ";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string problem;
+    } cases[] = {
+        {{}, "missing STATE"},
+        {{""}, state_range + "''"},
+        {{"abc"}, state_range + "'abc'"},
+        {{"-1"}, state_range + "'-1'"},
+        {{"+1"}, state_range + "'+1'"},
+        {{" 1"}, state_range + "' 1'"},
+        {{"1 "}, state_range + "'1 '"},
+        {{"1x"}, state_range + "'1x'"},
+        {{"0x10"}, state_range + "'0x10'"},
+        {{"1.0"}, state_range + "'1.0'"},
+        {{"4294967296"}, state_range + "'4294967296'"},  // one more than the largest state
+        {{"99999999999999999999999"}, state_range + "'99999999999999999999999'"},
+        {{"1", "2"}, "unexpected argument '2'"},
+        {{"--days", "1", "1"}, days_range + "'1'"},
+        {{"--days=1001", "1"}, days_range + "'1001'"},
+        {{"1", "--days", "5,20"}, days_range + "'5,20'"},
+        {{"1", "--days"}, "--days needs a value"},
+        {{"--days", "5"}, "missing STATE"},
+        {{"--state", "5"}, "unknown option '--state'"},
+        {{"-x", "5"}, "unknown option '-x'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const Outcome outcome = run_seeded(c.arguments);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err, usage);
+        EXPECT_EQ(outcome.err, "barbershop-seeded: " + c.problem + "\n" + usage);
     }
 }
 
 TEST(SeededProgram, HelpPrintsTheUsageOnStandardOutput) {
-    const Outcome outcome = run_seeded({"--help"});
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, usage);
-    EXPECT_EQ(outcome.err, "");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"x", "--help", "1"}}) {
+        const Outcome outcome = run_seeded(arguments);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out.substr(0, usage.size()), usage);
+        EXPECT_NE(outcome.out.find("--days D"), std::string::npos);
+        EXPECT_EQ(outcome.err, "");
+    }
 }
 
 TEST(SeededProgram, ALostReportIsExit1AndOneLine) {
-    const Outcome full = run_seeded({"42"}, Stdout::DeviceFull);
-    EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(full.err, std::string("barbershop-seeded: write error: ") + std::strerror(ENOSPC) + "\n");
-    const Outcome closed = run_seeded({"42"}, Stdout::Closed);
-    EXPECT_EQ(closed.status, 1);
-    EXPECT_EQ(closed.err, std::string("barbershop-seeded: write error: ") + std::strerror(EBADF) + "\n");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"42"}, std::vector<std::string>{"--help"}}) {
+        SCOPED_TRACE(arguments[0]);
+        const Outcome full = run_seeded(arguments, Stdout::DeviceFull);
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, std::string("barbershop-seeded: write error: ") + std::strerror(ENOSPC) + "\n");
+        const Outcome closed = run_seeded(arguments, Stdout::Closed);
+        EXPECT_EQ(closed.status, 1);
+        EXPECT_EQ(closed.err, std::string("barbershop-seeded: write error: ") + std::strerror(EBADF) + "\n");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+#include "app/finish_run.h"
+#include "output/output_stream.h"
+
+namespace {
+
+std::string quoted(std::string_view value) {
+    std::string text(1, '\'');
+    text.append(value);
+    text.push_back('\'');
+    return text;
+}
+
+// Decimal digits only, the whole text, at most 2^64 - 1.
+std::optional<std::uint64_t> digits_value(std::string_view text) {
+    std::uint64_t value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (text.empty() || error != std::errc{} || end != last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool has_upper_bound(const WholeNumberRange& range) {
+    return range.most != std::numeric_limits<std::uint64_t>::max();
+}
+
+// An argument that names an option: "-" and then anything but a digit.
+bool looks_like_option(std::string_view argument) {
+    return argument.size() >= 2 && argument[0] == '-' && (argument[1] < '0' || argument[1] > '9');
+}
+
+}  // namespace
+
+CommandLine::CommandLine(std::string program, std::string usage, std::string help)
+    : program_(std::move(program)), usage_(std::move(usage)), help_(std::move(help)) {}
+
+void CommandLine::option(std::string name, ValueReader reader) {
+    options_.push_back({std::move(name), std::move(reader)});
+}
+
+void CommandLine::positional(std::string name, ValueReader reader) {
+    positionals_.push_back({std::move(name), std::move(reader)});
+}
+
+std::optional<int> CommandLine::read(int argc, const char* const* argv) {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0));
+    return read(arguments);
+}
+
+std::optional<int> CommandLine::read(const std::vector<std::string_view>& arguments) {
+    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+        return help();
+    }
+    if (const std::string problem = read_settings(arguments); !problem.empty()) {
+        return bad_usage(problem);
+    }
+    return std::nullopt;
+}
+
+int CommandLine::bad_usage(const std::string& problem) const {
+    std::fprintf(stderr, "%s: %s\n%s", program_.c_str(), problem.c_str(), usage_.c_str());
+    return 2;
+}
+
+int CommandLine::help() const {
+    send_output_to_standard_output();
+    output.append(usage_);
+    output.append(help_);
+    return finish_run(program_.c_str());
+}
+
+std::string CommandLine::read_settings(const std::vector<std::string_view>& arguments) {
+    std::size_t positionals_read = 0;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view name = arguments[i];
+        if (!looks_like_option(name)) {
+            if (positionals_read == positionals_.size()) {
+                return "unexpected argument " + quoted(name);
+            }
+            const Named& next = positionals_[positionals_read++];
+            if (std::string problem = next.reader(next.name, name); !problem.empty()) {
+                return problem;
+            }
+            continue;
+        }
+        std::optional<std::string_view> value;
+        if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != std::string_view::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        const auto named = std::find_if(options_.begin(), options_.end(),
+                                        [name](const Named& known) { return known.name == name; });
+        if (named == options_.end()) {
+            return "unknown option " + quoted(name);
+        }
+        if (!value) {
+            if (i + 1 == arguments.size()) {
+                return std::string(name) + " needs a value";
+            }
+            value = arguments[++i];
+        }
+        if (std::string problem = named->reader(named->name, *value); !problem.empty()) {
+            return problem;
+        }
+    }
+    if (positionals_read < positionals_.size()) {
+        return "missing " + positionals_[positionals_read].name;
+    }
+    return "";
+}
+
+// --- Readers -----------------------------------------------------------------
+
+std::string read_whole_number(std::string_view name, std::string_view value, const WholeNumberRange& range,
+                              std::uint64_t& number) {
+    const std::optional<std::uint64_t> read = digits_value(value);
+    if (has_upper_bound(range)) {
+        if (!read || *read < range.least || *read > range.most) {
+            return std::string(name) + " takes a whole number from " + std::to_string(range.least) + " to " +
+                   std::to_string(range.most) + ", not " + quoted(value);
+        }
+    } else if (!read) {
+        return std::string(name) + " takes a whole number, not " + quoted(value);
+    } else if (*read < range.least) {
+        const std::string why = range.why_least.empty() ? "" : " (" + std::string(range.why_least) + ")";
+        return std::string(name) + " must be at least " + std::to_string(range.least) + why + ", not " + quoted(value);
+    }
+    number = *read;
+    return "";
+}
+
+std::string read_whole_numbers(std::string_view name, std::string_view value, const WholeNumberRange& range,
+                               std::vector<std::uint64_t>& numbers) {
+    std::vector<std::uint64_t> read;
+    std::string_view rest = value;
+    bool good = true;
+    while (good) {
+        const std::size_t comma = rest.find(',');
+        const std::optional<std::uint64_t> number = digits_value(rest.substr(0, comma));
+        good = number && *number >= range.least && *number <= range.most;
+        if (good) {
+            read.push_back(*number);
+        }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        rest = rest.substr(comma + 1);
+    }
+    if (!good) {
+        const std::string bounds = has_upper_bound(range)
+                                       ? " from " + std::to_string(range.least) + " to " + std::to_string(range.most)
+                                       : " of at least " + std::to_string(range.least);
+        return std::string(name) + " takes whole numbers" + bounds + " separated by commas, not " + quoted(value);
+    }
+    numbers = std::move(read);
+    return "";
+}
+
+std::string read_real_between(std::string_view name, std::string_view value, double above, double below,
+                              double& number) {
+    double read = 0;
+    const char* last = value.data() + value.size();
+    const auto [end, error] = std::from_chars(value.data(), last, read, std::chars_format::general);
+    // Not a number (nan) fails both comparisons.
+    if (value.empty() || error != std::errc{} || end != last || !(read > above && read < below)) {
+        char bounds[64];
+        std::snprintf(bounds, sizeof bounds, "between %g and %g", above, below);
+        return std::string(name) + " takes a number " + bounds + " (both excluded), not " + quoted(value);
+    }
+    number = read;
+    return "";
+}
+
+ValueReader whole_numbers_into(std::vector<std::uint64_t>& setting, WholeNumberRange range) {
+    return [&setting, range](std::string_view name, std::string_view value) {
+        return read_whole_numbers(name, value, range, setting);
+    };
+}
+
+ValueReader text_into(std::optional<std::string>& setting, std::string what) {
+    return [&setting, what = std::move(what)](std::string_view name, std::string_view value) {
+        if (value.empty()) {
+            return std::string(name) + " needs " + what;
+        }
+        setting = std::string(value);
+        return std::string();
+    };
+}
