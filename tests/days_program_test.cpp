@@ -192,7 +192,7 @@ TEST(DaysProgram, TheRuleStudysTablesGoToTheFolderAllOrNone) {
     EXPECT_EQ(read_file(dir.file("out/rule.csv")), printed.out);
     const std::string applications = read_file(dir.file("out/applications.csv"));
     EXPECT_EQ(lines(applications), 1U + 4U * 6U);
-    EXPECT_EQ(applications.substr(0, applications.find('\n') + 17),
+    EXPECT_EQ(applications.substr(0, applications.find('\n') + 16),
               "application,start_state,measure,days,mean,lower,upper\n1,99,customers,");
     // applications.csv cannot be replaced: rule.csv stays as it was.
     fs::remove(dir.file("out/applications.csv"));
