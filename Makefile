@@ -16,7 +16,7 @@ JOBS := $(shell getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF || { rm -f $@; exit 1; }
 
-# Everything the folder builds: both programs (all that `cmake --install`
+# Everything the folder builds: every program (all that `cmake --install`
 # installs), and the tests where they are on.
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)

@@ -7,7 +7,6 @@
 // standard output, or both tables into DIR.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "output/file_set.h"
 #include "output/output_stream.h"
 #include "output/system_output.h"
+#include "study/progress_line.h"
 #include "study/study.h"
 #include "study/study_tables.h"
 
@@ -85,54 +85,10 @@ std::string period_problem(const StudySize& size) {
            std::to_string(MOST_RUNS_IN_A_STUDY / (1 + DEFAULT_TRUTH_RUNS_PER_RUN)) + ")";
 }
 
-// The study's progress on standard error, where a person watches it at a
-// terminal and the study has taken over a second; one line, rewritten in place.
-class ProgressLine {
-public:
-    ProgressLine() : shown_(is_terminal(STANDARD_ERROR)) {}
-    ProgressLine(const ProgressLine&) = delete;
-    ProgressLine& operator=(const ProgressLine&) = delete;
-    ProgressLine(ProgressLine&&) = delete;
-    ProgressLine& operator=(ProgressLine&&) = delete;
-    // Clears the line, so that what follows starts on a clean one.
-    ~ProgressLine() {
-        if (written_) {
-            std::fprintf(stderr, "\r%*s\r", static_cast<int>(width_), "");
-        }
-    }
-
-    void update(std::uint64_t done, std::uint64_t total) {
-        if (!shown_) {
-            return;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now - start_ < QUIET_START || (written_ && now - last_ < BETWEEN_UPDATES)) {
-            return;
-        }
-        last_ = now;
-        const int length = std::fprintf(stderr, "\r%s: %llu of %llu model runs (%llu %%)", PROGRAM,
-                                        static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
-                                        static_cast<unsigned long long>(done * 100 / total));
-        written_ = true;
-        if (length > 0 && static_cast<std::size_t>(length) > width_) {
-            width_ = static_cast<std::size_t>(length);
-        }
-    }
-
-private:
-    static constexpr std::chrono::seconds QUIET_START{1};  // a quicker study shows nothing
-    static constexpr std::chrono::milliseconds BETWEEN_UPDATES{200};
-    bool shown_;                                            // standard error is a terminal
-    bool written_ = false;                                  // the line is on the screen
-    std::size_t width_ = 0;                                 // the longest line written
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point last_ = start_;
-};
-
 // Runs the study, giving each run to `run_done` (may be empty), with its
 // progress line; the line is cleared before the study returns.
 PerformanceTable study_with_progress(const Settings& settings, decltype(StudyWatchers::run_done) run_done) {
-    ProgressLine progress;
+    ProgressLine progress(PROGRAM, stderr, is_terminal(STANDARD_ERROR), progress_clock_now);
     StudyWatchers watchers;
     watchers.run_done = std::move(run_done);
     watchers.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress.update(done, total); };

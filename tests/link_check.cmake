@@ -4,19 +4,24 @@
 #                  BARBERSHOP_STATIC=ON and dynamic without it
 #                  (PROGRAMS, STATIC)
 #   CHECK=static   a build with BARBERSHOP_STATIC=ON from an empty folder,
-#                  with -fno-pie among the flags it is given, gives two
-#                  static-pie programs, and barbershop prints the golden
-#                  report; where the toolchain cannot link one, the
-#                  configure's refusal is shown and the check skipped
+#                  with -fno-pie among the flags it is given, gives every
+#                  program named in NAMES as a static-pie, and barbershop
+#                  prints the golden report; a name that is not a target of
+#                  that configure is skipped and said so; where the
+#                  toolchain cannot link a static-pie, the configure's
+#                  refusal is shown and the check skipped
 #   CHECK=refused  the configure stops with one line naming the cause, for
 #                  each fast-math flag, for BARBERSHOP_STATIC with a
 #                  sanitizer in each place a flag can come from, and for
 #                  BARBERSHOP_STATIC with a toolchain that has no static
-#                  libraries (tests/support/c++-refusing-static)
+#                  libraries (tests/support/c++-refusing-static); each
+#                  configure that goes through is a FAIL line, and any
+#                  fails the check
 #   cmake -DCHECK=... -DSOURCE_DIR=<project> -DWORK_DIR=<dir>
 #         -DGENERATOR=<generator> -DCXX=<compiler> -DBUILD_TYPE=<type>
-#         -DPROGRAMS=<program;...> -DSTATIC=<ON|OFF>
-#         -DGOLDEN=<golden report> -DREADELF=<readelf> -P link_check.cmake
+#         -DPROGRAMS=<program file;...> -DNAMES=<program target;...>
+#         -DSTATIC=<ON|OFF> -DGOLDEN=<golden report> -DREADELF=<readelf>
+#         -P link_check.cmake
 
 cmake_policy(VERSION 3.20)
 
@@ -85,28 +90,52 @@ if(CHECK STREQUAL "program")
 
 elseif(CHECK STREQUAL "static")
   # -fno-pie, as a distribution or a user may give it, must not keep the
-  # code from linking into a static-pie.
+  # code from linking into a static-pie. CMake's file API names the targets
+  # the configure made.
+  file(WRITE "${WORK_DIR}/.cmake/api/v1/query/codemodel-v2" "")
   configure("${WORK_DIR}" -DBARBERSHOP_STATIC=ON "CXXFLAGS=$ENV{CXXFLAGS} -fno-pie")
   if(NOT status EQUAL 0 AND log MATCHES "barbershop: (BARBERSHOP_STATIC=ON, but [^\n]*)")
     file(REMOVE_RECURSE "${WORK_DIR}")
     message("SKIPPED: ${CMAKE_MATCH_1}")
     return()
-  elseif(status EQUAL 0)
-    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${WORK_DIR}" --config ${BUILD_TYPE} --parallel 2
-                            --target barbershop barbershop-seeded
-      RESULT_VARIABLE status OUTPUT_VARIABLE build_log ERROR_VARIABLE build_log)
-    string(APPEND log "${build_log}")
+  elseif(NOT status EQUAL 0)
+    message(FATAL_ERROR "the configure with BARBERSHOP_STATIC=ON failed:\n${log}")
   endif()
+  file(GLOB model "${WORK_DIR}/.cmake/api/v1/reply/codemodel-v2-*.json")
+  file(READ "${model}" model)
+  string(JSON targets GET "${model}" configurations 0 targets)
+  string(JSON count LENGTH "${targets}")
+  set(made "")
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON target GET "${targets}" ${i} name)
+    list(APPEND made "${target}")
+  endforeach()
+  set(built "")
+  foreach(name IN LISTS NAMES)
+    if(name IN_LIST made)
+      list(APPEND built "${name}")
+    else()
+      message(STATUS "SKIPPED ${name}: not a target of this configure")
+    endif()
+  endforeach()
+  if(NOT "barbershop" IN_LIST built)
+    message(FATAL_ERROR "the configure with BARBERSHOP_STATIC=ON made no barbershop target (NAMES: ${NAMES})")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${WORK_DIR}" --config ${BUILD_TYPE} --parallel 2
+                          --target ${built}
+    RESULT_VARIABLE status OUTPUT_VARIABLE build_log ERROR_VARIABLE build_log)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the build with BARBERSHOP_STATIC=ON failed:\n${log}")
+    message(FATAL_ERROR "the build with BARBERSHOP_STATIC=ON failed:\n${log}${build_log}")
   endif()
-  foreach(name IN ITEMS barbershop barbershop-seeded)
+  foreach(name IN LISTS built)
     file(GLOB_RECURSE program "${WORK_DIR}/${name}")  # a multi-config generator's too
     list(GET program 0 program)
     link_kind(got "${program}")
     if(NOT got STREQUAL "static-pie")
       message(FATAL_ERROR "with BARBERSHOP_STATIC=ON, ${name} is ${got}, not a static-pie (kept in ${WORK_DIR})")
     endif()
+    message(STATUS "${name}: static-pie")
   endforeach()
   file(GLOB_RECURSE program "${WORK_DIR}/barbershop")
   list(GET program 0 program)
@@ -115,7 +144,8 @@ elseif(CHECK STREQUAL "static")
   if(NOT status EQUAL 0 OR NOT report STREQUAL golden)
     message(FATAL_ERROR "the static-pie exits with ${status} and does not print the golden report (kept in ${WORK_DIR})")
   endif()
-  message(STATUS "BARBERSHOP_STATIC=ON: both programs static-pie, golden report")
+  list(JOIN built ", " built)
+  message(STATUS "BARBERSHOP_STATIC=ON: ${built} static-pie; barbershop prints the golden report")
 
 elseif(CHECK STREQUAL "refused")
   # What is given (-D options, or NAME=VALUE in the environment) | the line
@@ -138,6 +168,7 @@ elseif(CHECK STREQUAL "refused")
     "-DCMAKE_CXX_COMPILER=${SOURCE_DIR}/tests/support/c++-refusing-static^-DBARBERSHOP_STATIC=ON|BARBERSHOP_STATIC=ON, but this toolchain cannot link a static-pie C++ program: install the static C and C++ libraries (libc.a, libstdc++.a) or leave the option off")
   # The stand-in runs this build's compiler.
   set(ENV{BARBERSHOP_CHECK_CXX} "${CXX}")
+  set(failures "")
   foreach(case IN LISTS cases)
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 arguments)
@@ -158,14 +189,24 @@ elseif(CHECK STREQUAL "refused")
     string(REGEX MATCHALL "\n +barbershop: [^\n]*\n\n" said "${log}")
     list(LENGTH said lines)
     string(FIND "${said}" "${want}" at)
-    # SEND_ERROR tells the failure and fails the check (after the other cases).
+    list(JOIN arguments " " given)
     if(status EQUAL 0 OR NOT lines EQUAL 1 OR at LESS 0)
-      message(SEND_ERROR "FAIL ${arguments}: exit ${status}; expected one line with '${want}':\n${log}")
+      string(REPLACE ";" "," log "${log}")  # one entry of the list
+      list(APPEND failures "${given}: exit ${status}, expected one line with '${want}':\n${log}")
     else()
       string(STRIP "${said}" said)
-      message(STATUS "${arguments}: ${said}")
+      message(STATUS "${given}: ${said}")
     endif()
   endforeach()
+  # Each failure is told from the list that decides the exit status.
+  foreach(failure IN LISTS failures)
+    message("FAIL ${failure}")
+  endforeach()
+  if(failures)
+    list(LENGTH failures count)
+    list(LENGTH cases all)
+    message(FATAL_ERROR "${count} of the ${all} configures did not stop with their one line")
+  endif()
 else()
   message(FATAL_ERROR "CHECK must be program, static or refused, not '${CHECK}'")
 endif()

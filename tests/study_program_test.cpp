@@ -175,23 +175,48 @@ TEST(StudyProgram, TheFolderGetsBothTablesOrKeepsWhatItHad) {
               "barbershop-study: cannot write " + folder + "/performance.csv: " + std::strerror(ENOTDIR) + "\n");
 }
 
-// A study of about two seconds: its progress line shows on a terminal, is
-// cleared at the end, and shows nowhere else.
+// The progress line of a study of 10240 model runs (2 runs, run twice, and
+// 10236 truth runs), told every 1024 runs, in the program linked to a clock
+// that steps 150 ms at each reading (once when the line is made, once at
+// each report): quiet up to 900 ms (6144 runs), shown at 1050 ms (7168 runs)
+// and at 1350 ms (9216), not at 1200 or 1500 ms (within 200 ms of the last),
+// and cleared at the end, into a folder as on standard output; nothing where
+// standard error is not a terminal. The program on the real clock writes the
+// same table.
 TEST(StudyProgram, ProgressShowsOnATerminalOnly) {
+    std::string shown =
+        "\rbarbershop-study: 7168 of 10240 model runs (70 %)"
+        "\rbarbershop-study: 9216 of 10240 model runs (90 %)"
+        "\r";
+    shown.append(50, ' ').append("\r");  // the clearing, as wide as the lines (their \r included)
+    const TempDir dir;
     Options options;
-    options.program = BARBERSHOP_STUDY;
-    options.arguments = {"--runs", "2", "--truth-runs", "300000"};
+    options.program = BARBERSHOP_STUDY_STEPPING_CLOCK;
+    options.arguments = {"--runs", "2", "--truth-runs", "10236"};
     options.stderr_on_terminal = true;
     const Outcome watched = run_program(options);
     EXPECT_EQ(watched.status, 0);
-    EXPECT_EQ(watched.err.substr(0, 19), "\rbarbershop-study: ");
-    EXPECT_NE(watched.err.find(" of 300004 model runs ("), std::string::npos) << watched.err;
-    EXPECT_EQ(watched.err.back(), '\r');
+    EXPECT_EQ(watched.err, shown);
+    EXPECT_EQ(watched.out.substr(0, 15), "measure,method,");
+
+    options.arguments.insert(options.arguments.end(), {"--output-dir", dir.file("out")});
+    const Outcome into_folder = run_program(options);
+    EXPECT_EQ(into_folder.status, 0);
+    EXPECT_EQ(into_folder.err, shown);
+    EXPECT_EQ(read_file(dir.file("out/performance.csv")), watched.out);
+
+    options.arguments.resize(4);
     options.stderr_on_terminal = false;
     const Outcome unwatched = run_program(options);
     EXPECT_EQ(unwatched.status, 0);
     EXPECT_EQ(unwatched.err, "");
     EXPECT_EQ(unwatched.out, watched.out);
+
+    options.program = BARBERSHOP_STUDY;
+    const Outcome real_clock = run_program(options);
+    EXPECT_EQ(real_clock.status, 0);
+    EXPECT_EQ(real_clock.err, "");
+    EXPECT_EQ(real_clock.out, watched.out);
 }
 
 }  // namespace
