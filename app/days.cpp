@@ -20,8 +20,10 @@
 #include "app/finish_run.h"
 #include "output/file_set.h"
 #include "output/output_stream.h"
+#include "output/system_output.h"
 #include "sim/generator.h"
 #include "study/days_tables.h"
+#include "study/progress_line.h"
 #include "study/replication_rule.h"
 #include "study/rule_application.h"
 #include "study/rule_study.h"
@@ -174,12 +176,29 @@ int tables_into_folder(const std::string& folder, const std::vector<std::string>
     return 0;
 }
 
-// The days table, on standard output or with the trace into the folder.
-int days_needed(const Settings& settings) {
+// The rule's days with a progress line, cleared before it returns.
+RuleOutcome days_with_progress(const Settings& settings, const TraceWatcher& trace) {
     StudentT975 t;
     generator_state = settings.start_state;
+    ProgressLine line(PROGRAM, stderr, is_terminal(STANDARD_ERROR), progress_clock_now, "days at most");
+    return apply_rule(settings.rule, t, trace,
+                      [&line, &settings](std::uint64_t days) { line.update(days, settings.rule.most_days); });
+}
+
+// The rule study with a progress line, cleared before it returns.
+RuleTable study_with_progress(const Settings& settings, const RuleStudyWatchers& given) {
+    const RuleStudySize size{*settings.runs, settings.truth_runs.value_or(DEFAULT_TRUTH_RUNS)};
+    ProgressLine line(PROGRAM, stderr, is_terminal(STANDARD_ERROR), progress_clock_now,
+                      "applications and truth runs");
+    RuleStudyWatchers watchers = given;
+    watchers.progress = [&line](std::uint64_t done, std::uint64_t total) { line.update(done, total); };
+    return run_rule_study(settings.rule, size, settings.start_state, watchers);
+}
+
+// The days table, on standard output or with the trace into the folder.
+int days_needed(const Settings& settings) {
     if (!settings.output_dir) {
-        const RuleOutcome outcome = apply_rule(settings.rule, t);
+        const RuleOutcome outcome = days_with_progress(settings, {});
         send_output_to_standard_output();
         write_days_table(outcome);
         tell_unanswered(outcome, settings.rule.most_days);
@@ -190,7 +209,7 @@ int days_needed(const Settings& settings) {
         *settings.output_dir, {"days.csv", "trace.csv"},
         [&] {
             write_trace_header();
-            outcome = apply_rule(settings.rule, t, write_trace_row);
+            outcome = days_with_progress(settings, write_trace_row);
             return *outcome;
         },
         write_days_table);
@@ -202,9 +221,8 @@ int days_needed(const Settings& settings) {
 
 // The rule study's table, on standard output or with the applications' into the folder.
 int rule_judged(const Settings& settings) {
-    const RuleStudySize size{*settings.runs, settings.truth_runs.value_or(DEFAULT_TRUTH_RUNS)};
     if (!settings.output_dir) {
-        const RuleTable table = run_rule_study(settings.rule, size, settings.start_state, {});
+        const RuleTable table = study_with_progress(settings, {});
         send_output_to_standard_output();
         write_rule_table(table);
         return finish_run(PROGRAM);
@@ -215,7 +233,7 @@ int rule_judged(const Settings& settings) {
             write_applications_header();
             RuleStudyWatchers watchers;
             watchers.application_done = write_application_rows;
-            return run_rule_study(settings.rule, size, settings.start_state, watchers);
+            return study_with_progress(settings, watchers);
         },
         write_rule_table);
 }

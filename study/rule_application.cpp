@@ -8,7 +8,15 @@
 #include "sim/run_driver.h"
 #include "study/day_values.h"
 
-RuleOutcome apply_rule(const RuleSettings& settings, StudentT975& t, const TraceWatcher& trace) {
+namespace {
+
+// Days between two progress reports: rarely enough to cost nothing.
+constexpr std::uint64_t PROGRESS_EVERY = 1024;
+
+}  // namespace
+
+RuleOutcome apply_rule(const RuleSettings& settings, StudentT975& t, const TraceWatcher& trace,
+                       const DaysWatcher& progress) {
     const bool traced = static_cast<bool>(trace);
     std::array<MeasureRule, MEASURES> rules{MeasureRule(settings), MeasureRule(settings), MeasureRule(settings),
                                            MeasureRule(settings), MeasureRule(settings), MeasureRule(settings)};
@@ -18,6 +26,9 @@ RuleOutcome apply_rule(const RuleSettings& settings, StudentT975& t, const Trace
         initialization(DAY_MINUTES, 1);
         const DayValues values = finished_day_values();
         ++outcome.days;
+        if (progress && outcome.days % PROGRESS_EVERY == 0) {
+            progress(outcome.days);
+        }
         for (std::size_t m = 0; m < MEASURES; ++m) {
             MeasureRule& rule = rules[m];
             if (rule.answer()) {

@@ -31,8 +31,12 @@ struct RuleOutcome {
 // (and of one on the day it finds it), in measure order within the day.
 using TraceWatcher = std::function<void(Measure, const DayEstimate&)>;
 
+// Told now and then how many days are done.
+using DaysWatcher = std::function<void(std::uint64_t days)>;
+
 // Runs days of the model from the generator's state as it stands until the
 // rule stops: on the day the last measure finds its answer, or after
 // settings.most_days days. A day is one replication of the model, as the
 // standard run performs it. Leaves the generator where the last day stopped.
-RuleOutcome apply_rule(const RuleSettings& settings, StudentT975& t, const TraceWatcher& trace = {});
+RuleOutcome apply_rule(const RuleSettings& settings, StudentT975& t, const TraceWatcher& trace = {},
+                       const DaysWatcher& progress = {});
