@@ -7,13 +7,12 @@
 
 namespace {
 
-// d for the quantile `t`: written once, so that every t gives d by the same
-// operations and a larger t never gives a smaller d.
-double relative_half_width(double t, double sd, double root_n, double mean) {
+// d; infinite when the mean is 0.
+double relative_half_width(double half_width, double mean) {
     if (mean == 0) {
         return std::numeric_limits<double>::infinity();
     }
-    return t * sd / (root_n * std::abs(mean));
+    return half_width / std::abs(mean);
 }
 
 }  // namespace
@@ -32,7 +31,7 @@ DayEstimate MeasureRule::estimate(double t) const {
     const double mean = values_.mean();
     const double sd = values_.sd();
     const double half_width = t * sd / root_n;
-    return {n, mean, sd, mean - half_width, mean + half_width, relative_half_width(t, sd, root_n, mean)};
+    return {n, mean, sd, mean - half_width, mean + half_width, relative_half_width(half_width, mean)};
 }
 
 void MeasureRule::add(double value, StudentT975& t, bool estimate_wanted) {
@@ -42,27 +41,26 @@ void MeasureRule::add(double value, StudentT975& t, bool estimate_wanted) {
         return;
     }
     const std::uint64_t df = n - 1;
-    bool within = false;
-    bool estimated = false;
-    if (estimate_wanted || t.at_hand(df)) {
+    if (estimate_wanted) {
         latest_ = estimate(t.quantile(df));
-        estimated = true;
-        within = latest_.relative_half_width <= precision_;
-    } else {
+    }
+    // d <= P, squared: t^2 s^2 <= P^2 n mean^2, which needs no square root
+    // and no division; a mean of 0 is never within (d is infinite).
+    const double mean = values_.mean();
+    const double variance = values_.variance();
+    const double allowed = precision_ * precision_ * static_cast<double>(n) * mean * mean;
+    const auto within_for = [&](double quantile) { return mean != 0 && quantile * quantile * variance <= allowed; };
+    bool within = false;
+    if (t.at_hand(df)) {
+        within = within_for(t.quantile(df));
+    } else if (within_for(t.at_most(df))) {
         // t(0.975, n - 1) lies between z and the table's last quantile:
-        // d with either bound settles the question unless d <= P lies between.
-        const double root_n = std::sqrt(static_cast<double>(n));
-        const double mean = values_.mean();
-        const double sd = values_.sd();
-        if (relative_half_width(t.at_most(df), sd, root_n, mean) <= precision_) {
-            within = true;
-        } else if (relative_half_width(normal_quantile_975(), sd, root_n, mean) > precision_) {
-            within = false;
-        } else {
-            latest_ = estimate(t.quantile(df));
-            estimated = true;
-            within = latest_.relative_half_width <= precision_;
-        }
+        // either bound settles the question unless d = P lies between them.
+        within = true;
+    } else if (!within_for(normal_quantile_975())) {
+        within = false;
+    } else {
+        within = within_for(t.quantile(df));
     }
     if (!within) {
         stretch_start_.reset();
@@ -70,10 +68,7 @@ void MeasureRule::add(double value, StudentT975& t, bool estimate_wanted) {
     }
     if (!stretch_start_) {
         // A new stretch: its first day is the candidate, its estimate the answer's if it holds.
-        if (!estimated) {
-            latest_ = estimate(t.quantile(df));
-        }
-        stretch_start_ = latest_;
+        stretch_start_ = estimate_wanted ? latest_ : estimate(t.quantile(df));
     }
     const std::uint64_t candidate = stretch_start_->day;
     const std::uint64_t last_day = candidate + look_ahead_days(candidate, look_ahead_);
