@@ -3,16 +3,20 @@
 // look-ahead, where it stops, a mean of 0, the most days; the quantiles it
 // uses; the limits the generator's period sets; and the rule study's
 // answers kept or run again alike.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
 
+#include <boost/math/distributions/students_t.hpp>
 #include <gtest/gtest.h>
 
 #include "model/model_state.h"
 #include "sim/generator.h"
+#include "study/online_statistics.h"
 #include "study/replication_rule.h"
 #include "study/rule_application.h"
 #include "study/rule_study.h"
@@ -138,27 +142,64 @@ TEST(ReplicationRule, HandMadeSeries) {
 }
 
 // Past the quantiles' table the rule decides from the bounds z and the
-// table's last t; its answer must be the one the exact quantile gives.
+// table's last t where they settle d <= P; its answer must be the one that
+// the exact quantile gives on every day, worked out here from the
+// definition (Boost's quantile asked afresh each day).
 TEST(ReplicationRule, PastTheQuantileTableTheAnswerIsTheExactOnes) {
-    // Values 9 and 11 alternately: mean 10 (or 10 + 1/n), sd about 1, so d is
+    // Values 11 and 9 alternately: mean 10 or 10 + 1/n, sd about 1, so d is
     // about 1.96 / (10 sqrt(n)); P chosen so that d first falls below it
-    // past the table's end.
+    // near twice the table's end, where t lies 5e-6 (a few days' fall of d)
+    // from either bound: a decision by a bound alone moves the answer.
     const std::uint64_t table_end = StudentT975::TABLE_DEGREES;
-    const double precision = 1.96 / (10 * std::sqrt(static_cast<double>(table_end) + 500));
-    StudentT975 exact_t;
-    StudentT975 table_t;
-    MeasureRule with_estimates({precision, 5, table_end + 20000});
-    MeasureRule without({precision, 5, table_end + 20000});
-    for (std::uint64_t day = 1; day <= table_end + 20000 && !without.answer(); ++day) {
-        const double value = day % 2 == 0 ? 9.0 : 11.0;
-        with_estimates.add(value, exact_t, true);  // the exact quantile every day
-        without.add(value, table_t, false);
+    const double precision = 1.96 / (10 * std::sqrt(2.0 * static_cast<double>(table_end)));
+    const std::uint64_t most_days = 2 * table_end + 20000;
+    const auto value_of = [](std::uint64_t day) { return day % 2 == 1 ? 11.0 : 9.0; };
+
+    StudentT975 t;
+    MeasureRule rule({precision, 5, most_days});
+    std::uint64_t day = 0;
+    while (day < most_days && !rule.answer()) {
+        rule.add(value_of(++day), t, false);
     }
-    ASSERT_TRUE(without.answer().has_value());
-    ASSERT_TRUE(with_estimates.answer().has_value());
-    EXPECT_GT(without.answer()->day, table_end);
-    EXPECT_EQ(without.answer()->day, with_estimates.answer()->day);
-    EXPECT_EQ(without.answer()->upper, with_estimates.answer()->upper);
+    ASSERT_TRUE(rule.answer().has_value());
+
+    // The definition: every day's d with the exact quantile, past the table
+    // (where d is still above P on the table's last day), and the first n
+    // whose look-ahead days all have d <= P. The quantile is asked for only
+    // where d with z in its place (always smaller) is within P.
+    OnlineStatistics values;
+    std::vector<bool> within;  // from the day after the table's end
+    for (std::uint64_t n = 1; n <= most_days; ++n) {
+        values.add(value_of(n));
+        if (n < table_end) {
+            continue;
+        }
+        const double spread = values.sd() / (std::sqrt(static_cast<double>(n)) * std::abs(values.mean()));
+        const double d = 1.959963 * spread > precision
+                             ? 1.959963 * spread
+                             : boost::math::quantile(boost::math::students_t(static_cast<double>(n - 1)), 0.975) * spread;
+        if (n == table_end) {
+            ASSERT_GT(d, precision);
+            continue;
+        }
+        within.push_back(d <= precision);
+        // Look back for the n whose look-ahead ends today.
+        const std::uint64_t first = n - n * 5 / 100 - 1;
+        std::uint64_t expected = 0;
+        for (std::uint64_t candidate = std::max(first, table_end + 1); candidate < n && expected == 0; ++candidate) {
+            if (candidate + candidate * 5 / 100 == n &&
+                std::all_of(within.begin() + static_cast<std::ptrdiff_t>(candidate - table_end - 1), within.end(),
+                            [](bool w) { return w; })) {
+                expected = candidate;
+            }
+        }
+        if (expected != 0) {
+            EXPECT_EQ(rule.answer()->day, expected);
+            EXPECT_EQ(day, n);  // the day it came
+            return;
+        }
+    }
+    FAIL() << "the definition finds no answer";
 }
 
 TEST(Quantiles, StudentTAndNormal) {
