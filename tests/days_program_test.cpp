@@ -204,4 +204,49 @@ TEST(DaysProgram, TheRuleStudysTablesGoToTheFolderAllOrNone) {
     EXPECT_EQ(read_file(dir.file("out/rule.csv")), printed.out);
 }
 
+// Progress on a terminal, read from a clock that steps 150 ms at each
+// reading (support/stepping_clock.cpp): quiet for the first second, then at
+// most every 200 ms, cleared at the end; nothing where nobody watches.
+TEST(DaysProgram, ProgressShowsOnATerminalOnly) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string shown;
+        std::string after;  // what follows the cleared line
+    };
+    // A report every 1024 days, or every application and truth run.
+    const Case cases[] = {
+        {{"--precision", "0.02", "--most-days", "12288"},
+         "\rbarbershop-days: 7168 of 12288 days at most (58 %)"
+         "\rbarbershop-days: 9216 of 12288 days at most (75 %)"
+         "\rbarbershop-days: 11264 of 12288 days at most (91 %)"
+         "\r" + std::string(52, ' ') + "\r",
+         "barbershop-days: share_waited: no answer within 12288 days (--most-days)\n"
+         "barbershop-days: queued_minutes_per_customer: no answer within 12288 days (--most-days)\n"
+         "barbershop-days: mean_number_waiting: no answer within 12288 days (--most-days)\n"},
+        {{"--runs", "3", "--truth-runs", "10", "--precision", "0.5"},
+         "\rbarbershop-days: 7 of 13 applications and truth runs (53 %)"
+         "\rbarbershop-days: 9 of 13 applications and truth runs (69 %)"
+         "\rbarbershop-days: 11 of 13 applications and truth runs (84 %)"
+         "\rbarbershop-days: 13 of 13 applications and truth runs (100 %)"
+         "\r" + std::string(62, ' ') + "\r",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        Options options;
+        options.program = BARBERSHOP_DAYS_STEPPING_CLOCK;
+        options.arguments = c.arguments;
+        options.stderr_on_terminal = true;
+        const Outcome watched = run_program(options);
+        EXPECT_EQ(watched.status, 0);
+        EXPECT_EQ(watched.err, c.shown + c.after);
+        options.stderr_on_terminal = false;
+        const Outcome unwatched = run_program(options);
+        EXPECT_EQ(unwatched.err, c.after);
+        EXPECT_EQ(unwatched.out, watched.out);
+        options.program = BARBERSHOP_DAYS;
+        EXPECT_EQ(run_program(options).out, watched.out);
+    }
+}
+
 }  // namespace
