@@ -80,23 +80,23 @@ std::string rule_study_period_problem(const RuleSettings& rule, const RuleStudyS
     const std::uint64_t days = MOST_DAYS_IN_A_PERIOD;
     const std::uint64_t m = rule.most_days;
     const std::uint64_t r = size.applications;
-    const std::uint64_t t = size.truth_runs;
-    const std::uint64_t truth_days = t <= days / TRUTH_DAYS_PER_RUN ? TRUTH_DAYS_PER_RUN * t : days + 1;
+    const std::uint64_t truth_runs = size.truth_runs;
+    const std::uint64_t truth_days = truth_runs <= days / TRUTH_DAYS_PER_RUN ? TRUTH_DAYS_PER_RUN * truth_runs : days + 1;
     std::string advice;
     if (truth_days + m <= days) {
-        advice = "with --most-days " + std::to_string(m) + " and --truth-runs " + std::to_string(t) +
+        advice = "with --most-days " + std::to_string(m) + " and --truth-runs " + std::to_string(truth_runs) +
                  ", --runs may be at most " + std::to_string((days - truth_days) / m);
     } else if (r <= (days - TRUTH_DAYS_PER_RUN) / m) {
         advice = "with --runs " + std::to_string(r) + " and --most-days " + std::to_string(m) +
                  ", --truth-runs may be at most " + std::to_string((days - r * m) / TRUTH_DAYS_PER_RUN);
     } else if (truth_days <= days && r <= (days - truth_days) / FIRST_JUDGED_DAY) {
-        advice = "with --runs " + std::to_string(r) + " and --truth-runs " + std::to_string(t) +
+        advice = "with --runs " + std::to_string(r) + " and --truth-runs " + std::to_string(truth_runs) +
                  ", --most-days may be at most " + std::to_string((days - truth_days) / r);
     } else {
         advice = "--runs times --most-days plus 20 times --truth-runs may be at most " + std::to_string(days);
     }
     return std::to_string(r) + " applications of at most " + std::to_string(m) + " days and " +
-           std::to_string(t) + " truth runs of 20 days may pass the generator's period (" + period_in_words() +
+           std::to_string(truth_runs) + " truth runs of 20 days may pass the generator's period (" + period_in_words() +
            "): " + advice;
 }
 
@@ -178,10 +178,10 @@ int tables_into_folder(const std::string& folder, const std::vector<std::string>
 
 // The rule's days with a progress line, cleared before it returns.
 RuleOutcome days_with_progress(const Settings& settings, const TraceWatcher& trace) {
-    StudentT975 t;
+    StudentT975 quantiles;
     generator_state = settings.start_state;
     ProgressLine line(PROGRAM, stderr, is_terminal(STANDARD_ERROR), progress_clock_now, "days at most");
-    return apply_rule(settings.rule, t, trace,
+    return apply_rule(settings.rule, quantiles, trace,
                       [&line, &settings](std::uint64_t days) { line.update(days, settings.rule.most_days); });
 }
 

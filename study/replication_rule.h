@@ -57,7 +57,7 @@ public:
 
     // Adds the next day's value. With `estimate_wanted`, latest() is the
     // estimate of the days so far afterwards (from the third day on).
-    void add(double value, StudentT975& t, bool estimate_wanted);
+    void add(double value, StudentT975& quantiles, bool estimate_wanted);
 
     // The rule's answer, once it has one; then add() must not be called again.
     [[nodiscard]] const std::optional<DayEstimate>& answer() const { return answer_; }
@@ -66,7 +66,7 @@ public:
 
 private:
     // The estimate of the days so far with the quantile `t`.
-    [[nodiscard]] DayEstimate estimate(double t) const;
+    [[nodiscard]] DayEstimate estimate(double quantile) const;
 
     double precision_;
     std::uint64_t look_ahead_;   // K, but never above M + 1

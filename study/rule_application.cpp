@@ -15,7 +15,7 @@ constexpr std::uint64_t PROGRESS_EVERY = 1024;
 
 }  // namespace
 
-RuleOutcome apply_rule(const RuleSettings& settings, StudentT975& t, const TraceWatcher& trace,
+RuleOutcome apply_rule(const RuleSettings& settings, StudentT975& quantiles, const TraceWatcher& trace,
                        const DaysWatcher& progress) {
     const bool traced = static_cast<bool>(trace);
     std::array<MeasureRule, MEASURES> rules{MeasureRule(settings), MeasureRule(settings), MeasureRule(settings),
@@ -34,7 +34,7 @@ RuleOutcome apply_rule(const RuleSettings& settings, StudentT975& t, const Trace
             if (rule.answer()) {
                 continue;
             }
-            rule.add(values[m], t, traced);
+            rule.add(values[m], quantiles, traced);
             if (traced && outcome.days >= FIRST_JUDGED_DAY) {
                 trace(static_cast<Measure>(m), rule.latest());
             }

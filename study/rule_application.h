@@ -38,5 +38,5 @@ using DaysWatcher = std::function<void(std::uint64_t days)>;
 // rule stops: on the day the last measure finds its answer, or after
 // settings.most_days days. A day is one replication of the model, as the
 // standard run performs it. Leaves the generator where the last day stopped.
-RuleOutcome apply_rule(const RuleSettings& settings, StudentT975& t, const TraceWatcher& trace = {},
+RuleOutcome apply_rule(const RuleSettings& settings, StudentT975& quantiles, const TraceWatcher& trace = {},
                        const DaysWatcher& progress = {});

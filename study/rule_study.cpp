@@ -94,7 +94,7 @@ bool fits_in_a_period(const RuleSettings& settings, const RuleStudySize& size) {
 
 RuleTable run_rule_study(const RuleSettings& settings, RuleStudySize size, std::uint32_t start_state,
                          const RuleStudyWatchers& watchers, std::uint64_t kept_applications) {
-    StudentT975 t;
+    StudentT975 quantiles;
     const std::uint64_t total_work = size.applications + size.truth_runs;
     std::uint64_t work_done = 0;
     const auto step_done = [&] {
@@ -112,7 +112,7 @@ RuleTable run_rule_study(const RuleSettings& settings, RuleStudySize size, std::
     generator_state = start_state;
     for (std::uint64_t application = 1; application <= size.applications; ++application) {
         const std::uint32_t application_start = generator_state;
-        const RuleOutcome outcome = apply_rule(settings, t);
+        const RuleOutcome outcome = apply_rule(settings, quantiles);
         for (std::size_t m = 0; m < MEASURES; ++m) {
             if (outcome.answers[m]) {
                 days_used[m].add(outcome.answers[m]->day);
@@ -165,7 +165,7 @@ RuleTable run_rule_study(const RuleSettings& settings, RuleStudySize size, std::
     if (size.applications > kept_applications) {
         generator_state = first_not_kept;
         for (std::uint64_t application = kept_applications + 1; application <= size.applications; ++application) {
-            judge(kept(apply_rule(settings, t)));
+            judge(kept(apply_rule(settings, quantiles)));
         }
     }
 

@@ -54,9 +54,9 @@ struct Series {
     std::uint64_t answered_on;          // the day the answer came (0: none within the values)
 };
 
-std::uint64_t feed(MeasureRule& rule, const std::vector<double>& values, StudentT975& t) {
+std::uint64_t feed(MeasureRule& rule, const std::vector<double>& values, StudentT975& quantiles) {
     for (std::size_t day = 0; day < values.size(); ++day) {
-        rule.add(values[day], t, true);
+        rule.add(values[day], quantiles, true);
         if (rule.answer()) {
             return day + 1;
         }
@@ -116,9 +116,9 @@ TEST(ReplicationRule, HandMadeSeries) {
     };
     for (const Series& c : cases) {
         SCOPED_TRACE(c.what);
-        StudentT975 t;
+        StudentT975 quantiles;
         MeasureRule rule(c.settings);
-        const std::uint64_t answered_on = feed(rule, c.values, t);
+        const std::uint64_t answered_on = feed(rule, c.values, quantiles);
         EXPECT_EQ(answered_on, c.answered_on);
         ASSERT_EQ(rule.answer().has_value(), c.answer.has_value());
         if (c.answer) {
@@ -132,10 +132,10 @@ TEST(ReplicationRule, HandMadeSeries) {
         }
     }
     // Day 4 of the mean-of-0 series: infinite, not 0/0.
-    StudentT975 t;
+    StudentT975 quantiles;
     MeasureRule rule({0.99, 1, 100});
     for (const double value : {100.0, 100.0, 100.0, -300.0}) {
-        rule.add(value, t, true);
+        rule.add(value, quantiles, true);
     }
     EXPECT_EQ(rule.latest().day, 4U);
     EXPECT_EQ(rule.latest().relative_half_width, inf);
@@ -155,11 +155,11 @@ TEST(ReplicationRule, PastTheQuantileTableTheAnswerIsTheExactOnes) {
     const std::uint64_t most_days = 2 * table_end + 20000;
     const auto value_of = [](std::uint64_t day) { return day % 2 == 1 ? 11.0 : 9.0; };
 
-    StudentT975 t;
+    StudentT975 quantiles;
     MeasureRule rule({precision, 5, most_days});
     std::uint64_t day = 0;
     while (day < most_days && !rule.answer()) {
-        rule.add(value_of(++day), t, false);
+        rule.add(value_of(++day), quantiles, false);
     }
     ASSERT_TRUE(rule.answer().has_value());
 
@@ -203,16 +203,16 @@ TEST(ReplicationRule, PastTheQuantileTableTheAnswerIsTheExactOnes) {
 }
 
 TEST(Quantiles, StudentTAndNormal) {
-    StudentT975 t;
+    StudentT975 quantiles;
     // Literal quantiles from published tables.
-    expect_figure(t.quantile(1), 12.706205);
-    expect_figure(t.quantile(4), 2.776445);
-    expect_figure(t.quantile(19), 2.093024);
-    expect_figure(t.quantile(2), 4.302653);  // asked after a larger df: from the table
-    expect_figure(t.quantile(1000000), 1.959966);
+    expect_figure(quantiles.quantile(1), 12.706205);
+    expect_figure(quantiles.quantile(4), 2.776445);
+    expect_figure(quantiles.quantile(19), 2.093024);
+    expect_figure(quantiles.quantile(2), 4.302653);  // asked after a larger df: from the table
+    expect_figure(quantiles.quantile(1000000), 1.959966);
     expect_figure(normal_quantile_975(), 1.959964);
-    EXPECT_EQ(t.at_most(StudentT975::TABLE_DEGREES + 1000), t.quantile(StudentT975::TABLE_DEGREES));
-    EXPECT_GT(t.at_most(StudentT975::TABLE_DEGREES + 1000), t.quantile(StudentT975::TABLE_DEGREES + 1000));
+    EXPECT_EQ(quantiles.at_most(StudentT975::TABLE_DEGREES + 1000), quantiles.quantile(StudentT975::TABLE_DEGREES));
+    EXPECT_GT(quantiles.at_most(StudentT975::TABLE_DEGREES + 1000), quantiles.quantile(StudentT975::TABLE_DEGREES + 1000));
 }
 
 TEST(Quantiles, WilsonScoreInterval) {
@@ -269,10 +269,10 @@ TEST(RuleLimits, TheGeneratorsPeriodInDays) {
 // golden report).
 TEST(RuleApplication, FromStateOneItsDaysAreTheStandardRuns) {
     generator_state = 1;
-    StudentT975 t;
+    StudentT975 quantiles;
     std::vector<double> day_20(MEASURES, -1);
     // A precision no measure reaches in 20 days: each is traced on every day.
-    apply_rule({1e-9, 5, 20}, t, [&](Measure measure, const DayEstimate& estimate) {
+    apply_rule({1e-9, 5, 20}, quantiles, [&](Measure measure, const DayEstimate& estimate) {
         if (estimate.day == 20) {
             day_20[static_cast<std::size_t>(measure)] = estimate.mean;
         }
