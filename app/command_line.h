@@ -78,7 +78,7 @@ private:
         std::string name;
         ValueReader reader;
     };
-    int help() const;
+    [[nodiscard]] int help() const;
 
     std::string program_;
     std::string usage_;

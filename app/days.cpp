@@ -69,26 +69,25 @@ struct Settings {
 // The period in words, for the messages that refuse to pass it.
 std::string period_in_words() {
     return "the generator gives " + std::to_string(GENERATOR_PERIOD) + " draws before it repeats, at most " +
-           std::to_string(MOST_DRAWS_IN_A_DAY) + " a day: " + std::to_string(MOST_DAYS_IN_A_PERIOD) + " days";
+           std::to_string(MOST_DRAWS_IN_A_DAY) + " a day: " + std::to_string(MOST_DAYS_IN_A_STUDY) + " days";
 }
 
 // What the user must change for a rule study within the period, in the
 // options the user gave: the most applications its days and truth leave
 // room for, or else the most truth runs, or the most days.
 std::string rule_study_period_problem(const RuleSettings& rule, const RuleStudySize& size) {
-    constexpr std::uint64_t TRUTH_DAYS_PER_RUN = REPLICATIONS;
-    const std::uint64_t days = MOST_DAYS_IN_A_PERIOD;
+    const std::uint64_t days = MOST_DAYS_IN_A_STUDY;
     const std::uint64_t m = rule.most_days;
     const std::uint64_t r = size.applications;
     const std::uint64_t truth_runs = size.truth_runs;
-    const std::uint64_t truth_days = truth_runs <= days / TRUTH_DAYS_PER_RUN ? TRUTH_DAYS_PER_RUN * truth_runs : days + 1;
+    const std::uint64_t truth_days = truth_runs <= days / TRUTH_RUN_DAYS ? TRUTH_RUN_DAYS * truth_runs : days + 1;
     std::string advice;
     if (truth_days + m <= days) {
         advice = "with --most-days " + std::to_string(m) + " and --truth-runs " + std::to_string(truth_runs) +
                  ", --runs may be at most " + std::to_string((days - truth_days) / m);
-    } else if (r <= (days - TRUTH_DAYS_PER_RUN) / m) {
+    } else if (r <= (days - TRUTH_RUN_DAYS) / m) {
         advice = "with --runs " + std::to_string(r) + " and --most-days " + std::to_string(m) +
-                 ", --truth-runs may be at most " + std::to_string((days - r * m) / TRUTH_DAYS_PER_RUN);
+                 ", --truth-runs may be at most " + std::to_string((days - r * m) / TRUTH_RUN_DAYS);
     } else if (truth_days <= days && r <= (days - truth_days) / FIRST_JUDGED_DAY) {
         advice = "with --runs " + std::to_string(r) + " and --truth-runs " + std::to_string(truth_runs) +
                  ", --most-days may be at most " + std::to_string((days - truth_days) / r);
@@ -118,9 +117,9 @@ std::optional<int> read_arguments(int argc, const char* const* argv, Settings& s
     if (settings.truth_runs && !settings.runs) {
         return line.bad_usage("--truth-runs gives the truth of a rule study: it needs --runs");
     }
-    if (settings.rule.most_days > MOST_DAYS_IN_A_PERIOD) {
+    if (settings.rule.most_days > MOST_DAYS_IN_A_STUDY) {
         std::fprintf(stderr, "%s: --most-days may be at most %llu (%s), not '%llu'\n", PROGRAM,
-                     static_cast<unsigned long long>(MOST_DAYS_IN_A_PERIOD), period_in_words().c_str(),
+                     static_cast<unsigned long long>(MOST_DAYS_IN_A_STUDY), period_in_words().c_str(),
                      static_cast<unsigned long long>(settings.rule.most_days));
         return 2;
     }

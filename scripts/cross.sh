@@ -16,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-packages.sh g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu \
+scripts/install-packages.sh libboost-math-dev g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu \
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-i686-linux-gnu g++-mingw-w64-x86-64 \
   qemu-user-static wine64 clang libc++-dev libc++abi-dev
 
@@ -25,6 +25,15 @@ scripts/install-packages.sh g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-powerp
 mingw_dlls=$(dirname "$(x86_64-w64-mingw32-g++ -print-file-name=libstdc++-6.dll)")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# barbershop-study needs Boost's headers (header-only Boost.Math), the same
+# for every target; the rest of /usr/include belongs to this machine and
+# would mislead a cross compiler. So Boost's include folder is one that
+# holds a link to Boost's headers and nothing else.
+boost_headers=$work/boost-headers
+mkdir -p "$boost_headers"
+ln -s /usr/include/boost "$boost_headers/boost"
+boost="-DBoost_NO_BOOST_CMAKE=ON -DBoost_INCLUDE_DIR=$boost_headers"
 
 # name | cmake arguments | compiler flags | runner (the program's path is appended)
 targets=(
@@ -49,9 +58,9 @@ steps() {
     IFS='|' read -r name arguments flags runner <<<"$target"
     dir=build-cross-$name
     rm -rf "$dir"
-    # shellcheck disable=SC2086  # $arguments is a list of words
+    # shellcheck disable=SC2086  # $boost and $arguments are lists of words
     if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBARBERSHOP_WERROR=ON \
-           $arguments -DCMAKE_CXX_FLAGS="$flags" >"$dir.log" 2>&1 ||
+           $boost $arguments -DCMAKE_CXX_FLAGS="$flags" >"$dir.log" 2>&1 ||
        ! cmake --build "$dir" -j 2 --target barbershop barbershop-study >>"$dir.log" 2>&1; then
       echo "FAIL $name: build"; tail -30 "$dir.log"; continue
     fi

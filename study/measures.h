@@ -22,11 +22,12 @@ inline constexpr std::array<std::string_view, MEASURES> MEASURE_NAMES{
     "customers", "share_waited", "queued_minutes_per_customer",
     "mean_number_waiting", "idle_share", "most_waiting_at_once"};
 
-// Where an interval comes from: the run's 20 days (mean -/+ t sd / sqrt 20),
-// or the program's own interval report.
-enum class Method { t20, program };
+// Where an interval comes from: the run's days (mean -/+ t sd / sqrt D, t
+// Student's for D - 1 degrees of freedom), or the program's own interval
+// report made after the run's last day.
+enum class Method { t, program };
 
-inline constexpr std::array<std::string_view, 2> METHOD_NAMES{"t20", "program"};
+inline constexpr std::array<std::string_view, 2> METHOD_NAMES{"t", "program"};
 
 // An interval the study judges: a measure and a method.
 struct Judged {
@@ -35,20 +36,20 @@ struct Judged {
 };
 
 // Every interval a run gives, in the performance table's row order: the
-// measures in order, the 20-day interval first. Four measures have a
+// measures in order, the t-interval first. Four measures have a
 // program report: the mean-delay, waiting-count, idle-share and
 // queue-length reports.
 inline constexpr int JUDGED_INTERVALS = 10;
 inline constexpr std::array<Judged, JUDGED_INTERVALS> JUDGED{{
-    {Measure::customers, Method::t20},
-    {Measure::share_waited, Method::t20},
-    {Measure::queued_minutes_per_customer, Method::t20},
+    {Measure::customers, Method::t},
+    {Measure::share_waited, Method::t},
+    {Measure::queued_minutes_per_customer, Method::t},
     {Measure::queued_minutes_per_customer, Method::program},
-    {Measure::mean_number_waiting, Method::t20},
+    {Measure::mean_number_waiting, Method::t},
     {Measure::mean_number_waiting, Method::program},
-    {Measure::idle_share, Method::t20},
+    {Measure::idle_share, Method::t},
     {Measure::idle_share, Method::program},
-    {Measure::most_waiting_at_once, Method::t20},
+    {Measure::most_waiting_at_once, Method::t},
     {Measure::most_waiting_at_once, Method::program},
 }};
 

@@ -3,12 +3,12 @@
 
 #include <cmath>
 #include <cstddef>
+#include <span>
 
 #include "model/model_state.h"
 #include "report/idle_share.h"
 #include "sim/run_driver.h"
 #include "study/day_values.h"
-#include "study/online_statistics.h"
 
 namespace {
 
@@ -28,37 +28,66 @@ constexpr std::size_t row_of(Measure measure, Method method) {
     return JUDGED.size();
 }
 
+// A run's days are gathered in blocks of this many, each block's mean and
+// squared deviations taken in two passes and merged into the run's (as the
+// truth merges runs): one division per measure and block rather than per
+// day, and no memory that grows with the days. A run of 20 days is one
+// block, its figures those of a two-pass mean and sd over its days.
+constexpr std::size_t BLOCK_DAYS = REPLICATIONS;
+
+class DayBlocks {
+public:
+    explicit DayBlocks(DayStatistics& statistics) : statistics_(statistics) {}
+
+    void add(const DayValues& day) {
+        for (std::size_t m = 0; m < MEASURES; ++m) {
+            block_[m][filled_] = day[m];
+        }
+        if (++filled_ == BLOCK_DAYS) {
+            flush();
+        }
+    }
+
+    // Merges the days of a block begun but not full.
+    void flush() {
+        if (filled_ == 0) {
+            return;
+        }
+        for (std::size_t m = 0; m < MEASURES; ++m) {
+            statistics_[m].merge(OnlineStatistics::of(std::span<const double>(block_[m].data(), filled_)));
+        }
+        filled_ = 0;
+    }
+
+private:
+    DayStatistics& statistics_;
+    std::array<std::array<double, BLOCK_DAYS>, MEASURES> block_{};
+    std::size_t filled_ = 0;
+};
+
 }  // namespace
 
-std::array<double, REPLICATIONS> measure_over_days(const std::array<DayValues, REPLICATIONS>& days, std::size_t m) {
-    std::array<double, REPLICATIONS> values{};
-    for (std::size_t day = 0; day < days.size(); ++day) {
-        values[day] = days[day][m];
-    }
-    return values;
+DayValues run_day() {
+    initialization(DAY_MINUTES, 1);
+    return finished_day_values();
 }
 
-std::array<Interval, MEASURES> day_intervals(const std::array<DayValues, REPLICATIONS>& days) {
-    std::array<Interval, MEASURES> intervals{};
-    for (std::size_t m = 0; m < MEASURES; ++m) {
-        const OnlineStatistics statistics = OnlineStatistics::of(measure_over_days(days, m));
-        const double half_width = T20_FACTOR * statistics.sd() / std::sqrt(static_cast<double>(days.size()));
-        intervals[m] = {statistics.mean() - half_width, statistics.mean() + half_width};
-    }
-    return intervals;
-}
-
-void run_model(RunOutcome& outcome) {
+void run_model(int days, double t_factor, RunOutcome& outcome) {
     // The days one at a time, so that each can be read from the customer
     // table before the next overwrites it.
+    outcome.over_days = {};
+    DayBlocks blocks(outcome.over_days);
     start_run();
-    for (DayValues& day : outcome.days) {
-        initialization(DAY_MINUTES, 1);
-        day = finished_day_values();
+    for (int day = 0; day < days; ++day) {
+        blocks.add(run_day());
     }
-    const std::array<Interval, MEASURES> by_days = day_intervals(outcome.days);
+    blocks.flush();
+    const double root_days = std::sqrt(static_cast<double>(days));
     for (std::size_t m = 0; m < MEASURES; ++m) {
-        outcome.intervals[row_of(static_cast<Measure>(m), Method::t20)] = by_days[m];
+        const OnlineStatistics& statistics = outcome.over_days[m];
+        const double half_width = t_factor * statistics.sd() / root_days;
+        outcome.intervals[row_of(static_cast<Measure>(m), Method::t)] = {statistics.mean() - half_width,
+                                                                         statistics.mean() + half_width};
     }
     for (std::size_t r = 0; r < INTERVAL_REPORTS.size(); ++r) {
         INTERVAL_REPORTS[r]();

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
-// One run of the model as a study sees it: each day's measures, and the
-// intervals the run gives around them.
+// One run of the model as a study sees it: each measure over the run's
+// days, and the intervals the run gives around them.
 #pragma once
 
 #include <array>
-#include <cstddef>
+#include <cstdint>
 
 #include "model/model_constants.h"
 #include "study/measures.h"
+#include "study/online_statistics.h"
+
+// The fewest and the most days a run may have: a standard deviation needs
+// two days, and a thousand keep a run a small part of the generator's period.
+inline constexpr std::uint64_t FEWEST_RUN_DAYS = 2;
+inline constexpr std::uint64_t MOST_RUN_DAYS = 1000;
 
 // Bounds around an estimate; the estimate is their middle.
 struct Interval {
@@ -22,23 +28,24 @@ struct Interval {
 
 using RunIntervals = std::array<Interval, JUDGED_INTERVALS>;  // in JUDGED's order
 
+// Each measure's mean and variance over a run's days.
+using DayStatistics = std::array<OnlineStatistics, MEASURES>;
+
 struct RunOutcome {
-    std::array<DayValues, REPLICATIONS> days;  // each day's measures
-    RunIntervals intervals;                    // the run's intervals
+    DayStatistics over_days;  // each measure over the run's days
+    RunIntervals intervals;   // the run's intervals
 };
 
-// Student t for 19 degrees of freedom, 95 % two-sided: the 20-day interval's
-// factor (the same 2.093 as the program's, not rounded to a float).
-inline constexpr double T20_FACTOR = 2.093;
+// One working day of the model from the generator's state as it stands,
+// through the code that prints the report: its measures. The generator is
+// left where the day stopped, and the run's queue-length maximum counts it.
+DayValues run_day();
 
-// Runs the model once from the generator's state as it stands, through the
-// code that prints the report, and leaves the generator where the run
-// stopped, so that the next run continues the stream.
-void run_model(RunOutcome& outcome);
-
-// One measure's value on each day, in day order.
-std::array<double, REPLICATIONS> measure_over_days(const std::array<DayValues, REPLICATIONS>& days, std::size_t m);
-
-// The 20-day interval of each measure: mean -/+ T20_FACTOR x sd / sqrt(20),
-// sd the sample standard deviation over the days.
-std::array<Interval, MEASURES> day_intervals(const std::array<DayValues, REPLICATIONS>& days);
+// Runs the model once, a run of `days` days (FEWEST_RUN_DAYS to
+// MOST_RUN_DAYS), from the generator's state as it stands, through the code
+// that prints the report, and leaves the generator where the run stopped,
+// so that the next run continues the stream. The t-interval of each measure
+// is mean -/+ t_factor x sd / sqrt(days), sd the sample standard deviation
+// over the days; the program's intervals are its four reports made after
+// the last day.
+void run_model(int days, double t_factor, RunOutcome& outcome);

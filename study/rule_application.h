@@ -14,14 +14,6 @@
 #include "study/student_t.h"
 #include "study/study.h"
 
-// The most draws one day can take: a run's most over its days.
-inline constexpr std::uint64_t MOST_DRAWS_IN_A_DAY = MOST_DRAWS_IN_A_RUN / REPLICATIONS;
-static_assert(MOST_DRAWS_IN_A_DAY * REPLICATIONS == MOST_DRAWS_IN_A_RUN, "a run's most draws are its days' most");
-
-// The most days whose draws stay within one period of the generator, so
-// that no day repeats the draws of another.
-inline constexpr std::uint64_t MOST_DAYS_IN_A_PERIOD = GENERATOR_PERIOD / MOST_DRAWS_IN_A_DAY;
-
 struct RuleOutcome {
     std::uint64_t days = 0;                                      // days run: the last one the rule looked at
     std::array<std::optional<DayEstimate>, MEASURES> answers{};  // each measure's, where it found one

@@ -12,7 +12,7 @@
 #include "sim/run_driver.h"
 #include "study/day_values.h"
 #include "study/online_statistics.h"
-#include "study/wilson_interval.h"
+#include "study/confidence.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ KeptApplication kept(const RuleOutcome& outcome) {
 // The days the rule used, per measure, over the applications that found an
 // answer: how many applications used each number of days. It holds at most
 // min(R, M) entries, which the generator's period bounds (R M at most
-// MOST_DAYS_IN_A_PERIOD: about 8,800).
+// MOST_DAYS_IN_A_STUDY: about 8,800).
 class DaysUsed {
 public:
     void add(std::uint64_t days) {
@@ -84,11 +84,10 @@ double share_mcse(double p, double n) {
 }  // namespace
 
 bool fits_in_a_period(const RuleSettings& settings, const RuleStudySize& size) {
-    constexpr std::uint64_t DAYS_PER_TRUTH_RUN = REPLICATIONS;
-    if (size.truth_runs > MOST_DAYS_IN_A_PERIOD / DAYS_PER_TRUTH_RUN) {
+    if (size.truth_runs > MOST_DAYS_IN_A_STUDY / TRUTH_RUN_DAYS) {
         return false;
     }
-    const std::uint64_t room = MOST_DAYS_IN_A_PERIOD - DAYS_PER_TRUTH_RUN * size.truth_runs;
+    const std::uint64_t room = MOST_DAYS_IN_A_STUDY - TRUTH_RUN_DAYS * size.truth_runs;
     return settings.most_days == 0 || size.applications <= room / settings.most_days;
 }
 
@@ -134,7 +133,7 @@ RuleTable run_rule_study(const RuleSettings& settings, RuleStudySize size, std::
     std::array<OnlineStatistics, MEASURES> truth{};
     for (std::uint64_t run = 1; run <= size.truth_runs; ++run) {
         std::array<OnlineStatistics, MEASURES> run_days{};
-        for (int day = 0; day < REPLICATIONS; ++day) {
+        for (std::uint64_t day = 0; day < TRUTH_RUN_DAYS; ++day) {
             initialization(DAY_MINUTES, 1);
             const DayValues values = finished_day_values();
             for (std::size_t m = 0; m < MEASURES; ++m) {
@@ -189,7 +188,7 @@ RuleTable run_rule_study(const RuleSettings& settings, RuleStudySize size, std::
         row.days_p90 = days.percentile(P90);
         row.days_max = days.most();
         const double coverage = static_cast<double>(judged[m].holds) / n;
-        const ShareInterval wilson = wilson_interval(judged[m].holds, days.answers());
+        const ShareBounds wilson = wilson_interval_95(judged[m].holds, days.answers());
         row.coverage = coverage;
         row.coverage_mcse = share_mcse(coverage, n);
         row.coverage_lower = wilson.lower;

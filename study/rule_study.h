@@ -27,7 +27,7 @@ struct RuleStudySize {
 };
 
 // Whether a rule study's days, at their most, stay within the generator's
-// period: R M + 20 T at most MOST_DAYS_IN_A_PERIOD.
+// period: R M + 20 T at most MOST_DAYS_IN_A_STUDY.
 bool fits_in_a_period(const RuleSettings& settings, const RuleStudySize& size);
 
 // One measure's row of the rule's table. Figures over the applications that

@@ -4,15 +4,12 @@
 #include <algorithm>
 
 #include <boost/math/distributions/normal.hpp>
-#include <boost/math/distributions/students_t.hpp>
+
+#include "study/confidence.h"
 
 namespace {
 
 constexpr double UPPER_TAIL = 0.975;  // 2.5 % in each tail: a 95 % two-sided interval
-
-double computed_quantile(std::uint64_t df) {
-    return boost::math::quantile(boost::math::students_t(static_cast<double>(df)), UPPER_TAIL);
-}
 
 }  // namespace
 
@@ -23,11 +20,11 @@ double normal_quantile_975() {
 
 double StudentT975::quantile(std::uint64_t df) {
     if (df > TABLE_DEGREES) {
-        return computed_quantile(df);
+        return t_factor_95(df);
     }
     // The days come one after the other, so the table grows a step at a time.
     while (table_.size() < df) {
-        table_.push_back(computed_quantile(table_.size() + 1));
+        table_.push_back(t_factor_95(table_.size() + 1));
     }
     return table_[df - 1];
 }

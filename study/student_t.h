@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The 95 % two-sided quantiles that the intervals use: Student's t with
-// df degrees of freedom, t(0.975, df), and the normal's z(0.975), both from
-// Boost.Math.
+// The 95 % two-sided quantiles that the replication rule uses: Student's t
+// with df degrees of freedom, t(0.975, df) (study/confidence.h's), and the
+// normal's z(0.975), both from Boost.Math.
 //
 // A quantile costs about 10 microseconds, a hundred days of the model, and
 // the replication rule asks for one every day: the quantiles are kept in a

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "study/study.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -38,16 +39,52 @@ double share_mcse(double p, double n) {
 
 }  // namespace
 
+std::uint64_t most_truth_runs_within_period(std::uint64_t runs, std::uint64_t days) {
+    if (days != 0 && runs > MOST_DAYS_IN_A_STUDY / days) {
+        return 0;
+    }
+    return (MOST_DAYS_IN_A_STUDY - runs * days) / TRUTH_RUN_DAYS;
+}
+
+std::uint64_t most_runs_within_period(std::uint64_t days, std::uint64_t truth_runs) {
+    if (truth_runs > MOST_DAYS_IN_A_STUDY / TRUTH_RUN_DAYS) {
+        return 0;
+    }
+    return (MOST_DAYS_IN_A_STUDY - truth_runs * TRUTH_RUN_DAYS) / days;
+}
+
+std::uint64_t most_runs_within_period_per_run(std::uint64_t days, std::uint64_t truth_runs_per_run) {
+    return MOST_DAYS_IN_A_STUDY / (days + truth_runs_per_run * TRUTH_RUN_DAYS);
+}
+
+std::uint64_t runs_for_coverage_mcse(double mcse) {
+    const double runs = COVERAGE_VARIANCE_AT_95 / (mcse * mcse);
+    // A decimal E is seldom a binary fraction: 0.01 squared is a little
+    // above or below 0.0001, and 0.0475 / E^2 a little off 475. A count
+    // that whole to twelve digits is taken as whole, not rounded up past it.
+    const double fewest = std::ceil(runs * (1 - 1e-12));
+    if (!(fewest < 0x1p64)) {
+        return UINT64_MAX;
+    }
+    return std::max<std::uint64_t>(2, static_cast<std::uint64_t>(fewest));
+}
+
+bool within_period(const StudySize& size) {
+    return size.runs <= most_runs_within_period(size.days, size.truth_runs);
+}
+
 PerformanceTable run_study(StudySize size, std::uint32_t start_state, const StudyWatchers& watchers) {
     ProgressCount progress(watchers, 2 * size.runs + size.truth_runs);
     RunOutcome outcome{};
+    const int days = static_cast<int>(size.days);
+    const double t_factor = t_factor_95(size.days - 1);
 
     // The N runs: their estimates and widths.
     std::array<OnlineStatistics, JUDGED_INTERVALS> estimates{};
     std::array<OnlineStatistics, JUDGED_INTERVALS> widths{};
     generator_state = start_state;
     for (std::uint64_t run = 1; run <= size.runs; ++run) {
-        run_model(outcome);
+        run_model(days, t_factor, outcome);
         for (std::size_t row = 0; row < JUDGED.size(); ++row) {
             estimates[row].add(outcome.intervals[row].estimate());
             widths[row].add(outcome.intervals[row].width());
@@ -55,14 +92,14 @@ PerformanceTable run_study(StudySize size, std::uint32_t start_state, const Stud
         progress.run_done();
     }
 
-    // The T truth runs that follow: every day's measures. A run's 20 days
-    // are gathered first and then merged in, which keeps Welford's accuracy
-    // at one division per measure and run.
-    std::array<OnlineStatistics, MEASURES> truth{};
+    // The T truth runs that follow, of 20 days each: every day's measures,
+    // a run's days gathered first and then merged in.
+    const double truth_run_t_factor = t_factor_95(TRUTH_RUN_DAYS - 1);
+    DayStatistics truth{};
     for (std::uint64_t run = 1; run <= size.truth_runs; ++run) {
-        run_model(outcome);
+        run_model(static_cast<int>(TRUTH_RUN_DAYS), truth_run_t_factor, outcome);
         for (std::size_t m = 0; m < MEASURES; ++m) {
-            truth[m].merge(OnlineStatistics::of(measure_over_days(outcome.days, m)));
+            truth[m].merge(outcome.over_days[m]);
         }
         progress.run_done();
     }
@@ -74,7 +111,7 @@ PerformanceTable run_study(StudySize size, std::uint32_t start_state, const Stud
     generator_state = start_state;
     for (std::uint64_t run = 1; run <= size.runs; ++run) {
         const std::uint32_t run_start = generator_state;
-        run_model(outcome);
+        run_model(days, t_factor, outcome);
         for (std::size_t row = 0; row < JUDGED.size(); ++row) {
             const Interval& interval = outcome.intervals[row];
             holds_truth[row] += interval.holds(truth[index_of(JUDGED[row].measure)].mean()) ? 1 : 0;
@@ -92,6 +129,7 @@ PerformanceTable run_study(StudySize size, std::uint32_t start_state, const Stud
         const OnlineStatistics& measure_truth = truth[index_of(JUDGED[row].measure)];
         Performance& p = table[row];
         p.judged = JUDGED[row];
+        p.days = size.days;
         p.runs = size.runs;
         p.truth = measure_truth.mean();
         p.truth_mcse = measure_truth.sd() / std::sqrt(static_cast<double>(measure_truth.count()));
@@ -104,6 +142,8 @@ PerformanceTable run_study(StudySize size, std::uint32_t start_state, const Stud
         p.coverage_mcse = share_mcse(p.coverage, n);
         p.be_coverage = static_cast<double>(holds_mean[row]) / n;
         p.be_coverage_mcse = share_mcse(p.be_coverage, n);
+        p.coverage_interval = wilson_interval_95(holds_truth[row], size.runs);
+        p.be_coverage_interval = wilson_interval_95(holds_mean[row], size.runs);
     }
     return table;
 }

@@ -9,10 +9,12 @@
 #include "study/model_run.h"
 #include "study/study.h"
 
-// The performance table: one row per measure and method.
-void write_performance_table(const PerformanceTable& table);
+// The performance table's header line, then a study's rows one study (one
+// D) at a time: one per measure and method.
+void write_performance_header();
+void write_performance_rows(const PerformanceTable& table);
 
 // The runs table's header line, then a run's rows one run at a time: one
-// per measure and method, with the run's start state.
+// per measure and method, with the run's days and start state.
 void write_runs_header();
-void write_runs_rows(std::uint64_t run, std::uint32_t start_state, const RunIntervals& intervals);
+void write_runs_rows(std::uint64_t days, std::uint64_t run, std::uint32_t start_state, const RunIntervals& intervals);

@@ -51,7 +51,7 @@ $golden"
   "1|FAIL missing: exit status 127
 *No such file or directory*|missing
 /nonexistent/program"
-  "0|ok   study: 11 lines, 1431 bytes, identical to tests/golden/study_default.csv|--golden
+  "0|ok   study: 11 lines, 1855 bytes, identical to tests/golden/study_default.csv|--golden
 tests/golden/study_default.csv
 study
 cat

@@ -21,7 +21,6 @@
 #include "study/rule_application.h"
 #include "study/rule_study.h"
 #include "study/student_t.h"
-#include "study/wilson_interval.h"
 
 namespace {
 
@@ -215,32 +214,10 @@ TEST(Quantiles, StudentTAndNormal) {
     EXPECT_GT(quantiles.at_most(StudentT975::TABLE_DEGREES + 1000), quantiles.quantile(StudentT975::TABLE_DEGREES + 1000));
 }
 
-TEST(Quantiles, WilsonScoreInterval) {
-    struct Case {
-        std::uint64_t successes;
-        std::uint64_t trials;
-        double lower;
-        double upper;
-    };
-    // (p + z^2/2n -/+ z sqrt(p(1-p)/n + z^2/4n^2)) / (1 + z^2/n), worked by hand.
-    const Case cases[] = {
-        {0, 10, 0, 0.277533},
-        {10, 10, 0.722467, 1},
-        {19, 20, 0.763869, 0.991119},
-        {1, 2, 0.0945312, 0.905469},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.successes) + " of " + std::to_string(c.trials));
-        const ShareInterval interval = wilson_interval(c.successes, c.trials);
-        expect_figure(interval.lower, c.lower);
-        expect_figure(interval.upper, c.upper);
-    }
-}
-
 TEST(RuleLimits, TheGeneratorsPeriodInDays) {
     // 56 draws a day at most: 2^32 / 56 = 76695844.6 days.
     EXPECT_EQ(MOST_DRAWS_IN_A_DAY, 56U);
-    EXPECT_EQ(MOST_DAYS_IN_A_PERIOD, 76695844U);
+    EXPECT_EQ(MOST_DAYS_IN_A_STUDY, 76695844U);
     struct Case {
         std::uint64_t runs;
         std::uint64_t most_days;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 
 namespace {
 
-const std::string usage = "usage: barbershop-study [--runs N] [--truth-runs T] [--state STATE] [--output-dir DIR]\n";
+const std::string usage =
+    "usage: barbershop-study [--days D[,D...]] [--runs N | --coverage-mcse E] [--truth-runs T] [--state STATE] "
+    "[--output-dir DIR]\n";
 
 Outcome run_study(std::vector<std::string> arguments, Stdout stdout_kind = Stdout::File) {
     Options options;
@@ -48,6 +51,15 @@ TEST(StudyProgram, ABadCommandLineSaysWhatIsWrongAndExits2) {
         {{"--rums", "5"}, "unknown option '--rums'"},
         {{"-r"}, "unknown option '-r'"},
         {{"20"}, "unexpected argument '20'"},
+        {{"--days", "1"}, "--days takes whole numbers from 2 to 1000 separated by commas, not '1'"},
+        {{"--days=5,1001"}, "--days takes whole numbers from 2 to 1000 separated by commas, not '5,1001'"},
+        {{"--days", "5;20"}, "--days takes whole numbers from 2 to 1000 separated by commas, not '5;20'"},
+        {{"--days"}, "--days needs a value"},
+        {{"--coverage-mcse", "0"}, "--coverage-mcse takes a number between 0 and 1 (both excluded), not '0'"},
+        {{"--coverage-mcse=1"}, "--coverage-mcse takes a number between 0 and 1 (both excluded), not '1'"},
+        {{"--coverage-mcse", "1%"}, "--coverage-mcse takes a number between 0 and 1 (both excluded), not '1%'"},
+        {{"--coverage-mcse", "0.01", "--runs", "5"}, "--coverage-mcse chooses the runs: give it or --runs, not both"},
+        {{"--runs=5", "--coverage-mcse=0.01"}, "--coverage-mcse chooses the runs: give it or --runs, not both"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
@@ -58,18 +70,76 @@ TEST(StudyProgram, ABadCommandLineSaysWhatIsWrongAndExits2) {
     }
 }
 
+// A study whose days could pass the generator's period (2^32 draws, 56 a
+// day at most: 76695844 days) is refused before it starts, with the largest
+// or smallest figure allowed of one the user gave, beside the others as
+// given; never a figure the user did not give. The limits are worked out
+// by hand; study_test.cpp holds the bounds on both sides.
 TEST(StudyProgram, AStudyPastTheGeneratorsPeriodIsRefused) {
-    // At most 1120 draws a run: 2^32 draws hold 3834792 runs.
-    const Outcome past = run_study({"--runs", "3000000", "--truth-runs", "834793"});
-    EXPECT_EQ(past.status, 2);
-    EXPECT_EQ(past.out, "");
-    EXPECT_EQ(past.err,
-              "barbershop-study: 3000000 runs and 834793 truth runs may take more draws than the generator gives "
-              "before it repeats (4294967296, at most 1120 a run): runs and truth runs may number at most 3834792 "
-              "together (with the default truth runs, --runs at most 348617)\n");
-    const Outcome defaults = run_study({"--runs", "348618"});
-    EXPECT_EQ(defaults.status, 2);
-    EXPECT_NE(defaults.err.find("348618 runs and 3486180 truth runs"), std::string::npos) << defaults.err;
+    const std::string past = "barbershop-study: the study could take more draws than the generator gives before it "
+                             "repeats: with ";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string limit;
+    } cases[] = {
+        // 76695844 / (20 + 10 x 20)
+        {{"--runs", "348618"}, "the default truth runs, --runs may be at most 348617"},
+        // (76695844 - 20) / 20; the study would run past the period by 165208 runs.
+        {{"--runs", "4000000", "--truth-runs", "1"}, "--truth-runs 1, --runs may be at most 3834791"},
+        // (76695844 - 20 x 834793) / 20 = 2999999.2
+        {{"--runs", "3000000", "--truth-runs", "834793"}, "--truth-runs 834793, --runs may be at most 2999999"},
+        // The longest runs count: 76695844 / (1000 + 200)
+        {{"--days", "5,1000", "--runs", "63914"},
+         "--days 5,1000 and the default truth runs, --runs may be at most 63913"},
+        // 2000 runs (the default) of 20 days leave 76655844 days.
+        {{"--truth-runs", "3832793"}, "the default runs, --truth-runs may be at most 3832792"},
+        {{"--truth-runs", "3832793", "--runs", "2000"}, "--truth-runs 3832793, --runs may be at most 1999"},
+        // 0.0475 / 0.00037^2 = 346968.6 runs fit, 0.0475 / 0.000369^2 = 348850.7 do not.
+        {{"--coverage-mcse", "0.0001"}, "the default truth runs, --coverage-mcse may be no less than 0.00037"},
+        // Too many of both: the runs with the fewest truth runs.
+        {{"--runs", "5000000", "--truth-runs", "5000000"}, "--truth-runs 1, --runs may be at most 3834791"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const Outcome outcome = run_study(c.arguments);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, past + c.limit + "\n");
+    }
+}
+
+// A truth whose Monte-Carlo SE is above a tenth of the t-interval's mean
+// half-width gets one warning line; the table is written all the same.
+TEST(StudyProgram, ARoughTruthIsTold) {
+    const Outcome rough = run_study({"--runs", "20", "--truth-runs", "1", "--days", "5,20"});
+    EXPECT_EQ(rough.status, 0);
+    EXPECT_EQ(std::count(rough.out.begin(), rough.out.end(), '\n'), 21);
+    EXPECT_EQ(rough.err,
+              "barbershop-study: warning: the truth is too rough to judge coverage (its Monte-Carlo SE is above a "
+              "tenth of the t-interval's mean half-width) for every measure at 5 days; every measure at 20 days: "
+              "give more --truth-runs\n");
+    // With 20 truth runs the 5-day intervals' truths are fine; of the
+    // 20-day ones, those whose truth_mcse x 10 exceeds half the mean width
+    // in the table: all but customers and idle_share.
+    const Outcome some = run_study({"--runs", "20", "--truth-runs", "20", "--days", "5,20"});
+    EXPECT_EQ(some.status, 0);
+    std::string rough_at_20;
+    std::istringstream rows(some.out);
+    for (std::string row; std::getline(rows, row);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(row);
+        for (std::string cell; std::getline(fields, cell, ',');) {
+            cells.push_back(cell);
+        }
+        if (cells[1] == "t" && std::stod(cells[5]) * 10 > std::stod(cells[10]) / 2) {
+            ASSERT_EQ(cells[2], "20") << row;
+            rough_at_20 += (rough_at_20.empty() ? "" : ", ") + cells[0];
+        }
+    }
+    EXPECT_EQ(rough_at_20, "share_waited, queued_minutes_per_customer, mean_number_waiting, most_waiting_at_once");
+    EXPECT_EQ(some.err,
+              "barbershop-study: warning: the truth is too rough to judge coverage (its Monte-Carlo SE is above a "
+              "tenth of the t-interval's mean half-width) for " + rough_at_20 + " at 20 days: give more --truth-runs\n");
 }
 
 TEST(StudyProgram, HelpGoesToStandardOutput) {
@@ -95,8 +165,10 @@ TEST(StudyProgram, ALostTableIsExit1AndOneLine) {
 }
 
 // Run 1 from state 1 is the standard run: its rows are the standard run's
-// summary (barbershop-tables summary of the golden report) and its report
-// bounds; the estimate is the middle of the bounds.
+// report bounds, and its days' means -/+ 2.093024054 sd / sqrt(20) (worked
+// out apart from the program from the days of the golden report, as
+// barbershop-tables summary reads them); the estimate is the middle of the
+// bounds.
 TEST(StudyProgram, RunOneIsTheStandardRun) {
     const TempDir dir;
     const Outcome outcome = run_study({"--runs", "2", "--truth-runs", "1", "--output-dir", dir.file("out")});
@@ -104,17 +176,17 @@ TEST(StudyProgram, RunOneIsTheStandardRun) {
     EXPECT_EQ(outcome.out, "");
     const std::string runs = read_file(dir.file("out/runs.csv"));
     EXPECT_EQ(runs.substr(0, runs.find("\n2,")),
-              "run,start_state,measure,method,estimate,lower,upper\n"
-              "1,1,customers,t20,10.95,10.6288,11.2712\n"
-              "1,1,share_waited,t20,0.0455303,0.0196438,0.0714168\n"
-              "1,1,queued_minutes_per_customer,t20,0.131136,0.0529547,0.209318\n"
-              "1,1,queued_minutes_per_customer,program,1,-1.82163,3.82163\n"
-              "1,1,mean_number_waiting,t20,0.00278255,0.0011191,0.004446\n"
-              "1,1,mean_number_waiting,program,0,0,0\n"
-              "1,1,idle_share,t20,0.551407,0.535153,0.567661\n"
-              "1,1,idle_share,program,0.336,-0.057273,0.729273\n"
-              "1,1,most_waiting_at_once,t20,0.45,0.21112,0.68888\n"
-              "1,1,most_waiting_at_once,program,0,-0.13934,0.13934");
+              "run,start_state,measure,method,days,estimate,lower,upper\n"
+              "1,1,customers,t,20,10.95,10.6288,11.2712\n"
+              "1,1,share_waited,t,20,0.0455303,0.0196435,0.0714171\n"
+              "1,1,queued_minutes_per_customer,t,20,0.131136,0.0529538,0.209319\n"
+              "1,1,queued_minutes_per_customer,program,20,1,-1.82163,3.82163\n"
+              "1,1,mean_number_waiting,t,20,0.00278255,0.00111908,0.00444602\n"
+              "1,1,mean_number_waiting,program,20,0,0,0\n"
+              "1,1,idle_share,t,20,0.551407,0.535153,0.567662\n"
+              "1,1,idle_share,program,20,0.336,-0.057273,0.729273\n"
+              "1,1,most_waiting_at_once,t,20,0.45,0.211117,0.688883\n"
+              "1,1,most_waiting_at_once,program,20,0,-0.13934,0.13934");
     // Run 2 starts where run 1's generator stopped.
     EXPECT_NE(runs.find("\n2,"), std::string::npos);
 }
@@ -132,8 +204,9 @@ TEST(StudyProgram, TheSameArgumentsGiveTheSameBytesWhereverTheyGo) {
     ASSERT_EQ(run_study(into_folder).status, 0);
     EXPECT_EQ(read_file(dir.file("performance.csv")), first.out);
     EXPECT_EQ(first.out.substr(0, first.out.find('\n')),
-              "measure,method,runs,truth,truth_mcse,bias,bias_mcse,emp_se,emp_se_mcse,mean_width,coverage,"
-              "coverage_mcse,be_coverage,be_coverage_mcse");
+              "measure,method,days,runs,truth,truth_mcse,bias,bias_mcse,emp_se,emp_se_mcse,mean_width,coverage,"
+              "coverage_mcse,be_coverage,be_coverage_mcse,coverage_lower,coverage_upper,be_coverage_lower,"
+              "be_coverage_upper");
     EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 11);
     // 30 runs of 10 rows, and the header.
     const std::string runs = read_file(dir.file("runs.csv"));

@@ -13,8 +13,10 @@
 #include "study/day_values.h"
 #include "study/model_run.h"
 #include "study/online_statistics.h"
-#include "study/study.h"
 #include "sim/generator.h"
+#include "sim/run_driver.h"
+#include "study/confidence.h"
+#include "study/study.h"
 
 namespace {
 
@@ -52,45 +54,90 @@ TEST(OnlineStatistics, MergingIsAddingOneByOne) {
     EXPECT_DOUBLE_EQ(into_empty.variance(), 63.7);
 }
 
-TEST(StudyLimits, TheMostDrawsAndRuns) {
-    // 16 customers a day at most, 8 short (3 draws) and 8 long (4 draws):
-    // 56 a day, 1120 a run; 2^32 / 1120 = 3834792.2.
-    EXPECT_EQ(MOST_DRAWS_IN_A_RUN, 1120U);
-    EXPECT_EQ(MOST_RUNS_IN_A_STUDY, 3834792U);
+// The period guard on both sides of each bound: 16 customers a day at
+// most, 8 short (3 draws) and 8 long (4 draws), 56 draws a day; 2^32 / 56 =
+// 76695844.6 days for the runs judged (N D) and the truth runs (20 T).
+TEST(StudyLimits, TheLargestStudyWithinThePeriodAndTheSmallestPast) {
+    EXPECT_EQ(MOST_DRAWS_IN_A_DAY, 56U);
+    EXPECT_EQ(MOST_DAYS_IN_A_STUDY, 76695844U);
+    const struct {
+        std::uint64_t days;
+        std::uint64_t truth_runs;  // 0: ten for each run
+        std::uint64_t most_runs;   // worked out by hand
+    } cases[] = {
+        {20, 0, 348617},         // 76695844 / (20 + 200)
+        {1000, 0, 63913},        // 76695844 / (1000 + 200)
+        {2, 0, 379682},          // 76695844 / (2 + 200)
+        {20, 1, 3834791},        // (76695844 - 20) / 20
+        {20, 834793, 3000000},   // (76695844 - 16695860) / 20 = 2999999.2: just under
+        {1000, 3000000, 16695},  // (76695844 - 60000000) / 1000
+        {5, 3834792, 0},         // the truth runs alone leave 4 days: no 5-day run
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.days << " days, truth runs " << c.truth_runs);
+        const std::uint64_t most = c.truth_runs == 0 ? most_runs_within_period_per_run(c.days, 10)
+                                                     : most_runs_within_period(c.days, c.truth_runs);
+        if (c.most_runs == 3000000) {
+            EXPECT_EQ(most, 2999999U);
+            continue;
+        }
+        EXPECT_EQ(most, c.most_runs);
+        const std::uint64_t most_truth = c.truth_runs == 0 ? c.most_runs * 10 : c.truth_runs;
+        if (c.most_runs > 0) {
+            EXPECT_TRUE(within_period({c.most_runs, c.days, most_truth}));
+        }
+        const std::uint64_t past_truth = c.truth_runs == 0 ? (c.most_runs + 1) * 10 : c.truth_runs;
+        EXPECT_FALSE(within_period({c.most_runs + 1, c.days, past_truth}));
+    }
+    // The truth runs' bound beside the runs: 2000 runs of 1000 days leave
+    // 74695844 days, 3734792 truth runs of 20.
+    EXPECT_EQ(most_truth_runs_within_period(2000, 1000), 3734792U);
+    EXPECT_TRUE(within_period({2000, 1000, 3734792}));
+    EXPECT_FALSE(within_period({2000, 1000, 3734793}));
+    // Figures past 2^64 when multiplied are past the period, not wrapped into it.
+    EXPECT_FALSE(within_period({UINT64_MAX, 1000, 1}));
+    EXPECT_FALSE(within_period({2, 20, UINT64_MAX}));
+    EXPECT_EQ(most_truth_runs_within_period(UINT64_MAX / 999, 1000), 0U);
 }
 
-// The standard run's summary (barbershop-tables summary of the golden
-// report): each measure's 20-day interval and the program's report bounds.
-TEST(ModelRun, TheFirstRunFromStateOneIsTheStandardRun) {
-    generator_state = 1;
-    RunOutcome outcome{};
-    run_model(outcome);
-    struct Expected {
-        double lower;
-        double upper;
+// ceil(0.95 x 0.05 / E^2), at least 2: worked out by hand.
+TEST(StudyLimits, RunsForACoveragesMonteCarloSe) {
+    const struct {
+        double mcse;
+        std::uint64_t runs;
+    } cases[] = {
+        {0.01, 475}, {0.005, 1900}, {0.001, 47500}, {0.0049, 1979}, {0.02, 119}, {0.1, 5}, {0.15, 3}, {0.16, 2},
+        {0.9, 2}, {1e-12, UINT64_MAX},
+        // Whole counts that a binary E and E^2 bring a hair above the whole
+        // number: 0.0475 / 0.0000016^2 = 18554687500 exactly.
+        {0.0000016, 18554687500U}, {0.0000032, 4638671875U},
     };
-    const Expected expected[JUDGED_INTERVALS] = {
-        {10.6288, 11.2712},      // customers, t20
-        {0.0196438, 0.0714168},  // share_waited, t20
-        {0.0529547, 0.209318},   // queued minutes per customer, t20
-        {-1.82163, 3.82163},     // the mean-delay report
-        {0.0011191, 0.004446},   // mean number waiting, t20
-        {0, 0},                  // the waiting-count report
-        {0.535153, 0.567661},    // idle share, t20
-        {-0.057273, 0.729273},   // the idle-share report, as written (divided by 100)
-        {0.21112, 0.68888},      // most waiting at once, t20
-        {-0.13934, 0.13934},     // the queue-length report
-    };
-    for (int row = 0; row < JUDGED_INTERVALS; ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_NEAR(outcome.intervals[row].lower, expected[row].lower, 5e-6 * std::abs(expected[row].lower) + 1e-12);
-        EXPECT_NEAR(outcome.intervals[row].upper, expected[row].upper, 5e-6 * std::abs(expected[row].upper) + 1e-12);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mcse);
+        EXPECT_EQ(runs_for_coverage_mcse(c.mcse), c.runs);
     }
-    // Day 7 had two waiters, at different times; day 2 one, who queued 3 minutes.
-    EXPECT_EQ(outcome.days[6][index_of(Measure::most_waiting_at_once)], 1.0);
-    EXPECT_EQ(outcome.days[6][index_of(Measure::share_waited)] * outcome.days[6][index_of(Measure::customers)], 2.0);
-    EXPECT_EQ(outcome.days[1][index_of(Measure::customers)], 12.0);
-    EXPECT_DOUBLE_EQ(outcome.days[1][index_of(Measure::queued_minutes_per_customer)], 3.0 / 12.0);
+}
+
+// Student's t for 95 %, two-sided (from tables of the t distribution), and
+// the Wilson interval worked out by hand with z = 1.959964.
+TEST(Confidence, StudentTAndWilsonFigures) {
+    EXPECT_NEAR(t_factor_95(19), 2.093024, 5e-7);
+    EXPECT_NEAR(t_factor_95(4), 2.776445, 5e-7);
+    EXPECT_NEAR(t_factor_95(1), 12.706205, 5e-6);
+    EXPECT_NEAR(t_factor_95(999), 1.962341, 5e-7);
+    // 19 of 20: z^2 / n = 0.1920729; centre (0.95 + 0.0960365) / 1.1920729
+    // = 0.877494, half-width 1.959964 / 1.1920729 x sqrt(0.002375 +
+    // 0.0024009) = 0.113625.
+    const ShareBounds nineteen = wilson_interval_95(19, 20);
+    EXPECT_NEAR(nineteen.lower, 0.763869, 2e-6);
+    EXPECT_NEAR(nineteen.upper, 0.991119, 2e-6);
+    // 2000 of 2000: never certain; the upper bound is 1.
+    const ShareBounds all = wilson_interval_95(2000, 2000);
+    EXPECT_NEAR(all.lower, 1 / (1 + 1.959964 * 1.959964 / 2000), 1e-7);
+    EXPECT_EQ(all.upper, 1.0);
+    const ShareBounds none = wilson_interval_95(0, 2000);
+    EXPECT_EQ(none.lower, 0.0);
+    EXPECT_NEAR(none.upper, 1 - all.lower, 1e-12);
 }
 
 // A day set into the customer table by hand: its measures, and the most
