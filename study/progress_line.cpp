@@ -3,8 +3,9 @@
 
 #include <utility>
 
-ProgressLine::ProgressLine(const char* program, std::FILE* screen, bool on_terminal, ProgressClock clock)
-    : program_(program), screen_(screen), shown_(on_terminal), clock_(std::move(clock)) {
+ProgressLine::ProgressLine(const char* program, std::FILE* screen, bool on_terminal, ProgressClock clock,
+                           const char* counted)
+    : program_(program), counted_(counted), screen_(screen), shown_(on_terminal), clock_(std::move(clock)) {
     if (shown_) {
         start_ = clock_();
         last_ = start_;
@@ -27,9 +28,9 @@ void ProgressLine::update(std::uint64_t done, std::uint64_t total) {
         return;
     }
     last_ = now;
-    const int length = std::fprintf(screen_, "\r%s: %llu of %llu model runs (%llu %%)", program_,
+    const int length = std::fprintf(screen_, "\r%s: %llu of %llu %s (%llu %%)", program_,
                                     static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
-                                    static_cast<unsigned long long>(done * 100 / total));
+                                    counted_, static_cast<unsigned long long>(done * 100 / total));
     std::fflush(screen_);
     written_ = true;
     if (length > 0 && static_cast<std::size_t>(length) > width_) {

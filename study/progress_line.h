@@ -24,7 +24,9 @@ class ProgressLine {
 public:
     // The line names `program` and goes to `screen` when `on_terminal`
     // (whether a person watches `screen`); the quiet first second starts now.
-    ProgressLine(const char* program, std::FILE* screen, bool on_terminal, ProgressClock clock);
+    // `counted` names what update() counts.
+    ProgressLine(const char* program, std::FILE* screen, bool on_terminal, ProgressClock clock,
+                 const char* counted = "model runs");
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
     ProgressLine(ProgressLine&&) = delete;
@@ -32,13 +34,14 @@ public:
     // Clears the line if it was shown.
     ~ProgressLine();
 
-    // `done` model runs of `total` (at least 1) are done.
+    // `done` of `total` (at least 1) are done.
     void update(std::uint64_t done, std::uint64_t total);
 
 private:
     static constexpr std::chrono::seconds QUIET_START{1};
     static constexpr std::chrono::milliseconds BETWEEN_UPDATES{200};
     const char* program_;
+    const char* counted_;
     std::FILE* screen_;
     bool shown_;             // a person watches the screen
     ProgressClock clock_;
