@@ -22,7 +22,7 @@ from matplotlib.patches import Patch
 from matplotlib.ticker import LogLocator, MultipleLocator, NullFormatter, ScalarFormatter
 
 from .days_tables import DaysNeeded, Rule
-from .study_pictures import GRID, MEASURES, NOMINAL, T_COLOUR
+from .study_pictures import GRID, MEASURES, NOMINAL, T_COLOUR, styled
 
 matplotlib.use("Agg")
 
@@ -42,6 +42,7 @@ def log_days(ax: "matplotlib.axes.Axes") -> None:
     ax.xaxis.set_minor_formatter(NullFormatter())
 
 
+@styled
 def draw_days_needed(needed: DaysNeeded, precision: float) -> Figure:
     """A panel per measure: the trace, the precision band and the day chosen."""
     fig = Figure(figsize=(12, 13))
@@ -84,6 +85,7 @@ def draw_days_needed(needed: DaysNeeded, precision: float) -> Figure:
     return fig
 
 
+@styled
 def draw_rule(rule: Rule) -> Figure:
     """The days histograms, a panel per measure, and the coverage panel."""
     fig = Figure(figsize=(12, 15))

@@ -278,7 +278,11 @@ def read_rule_rows(stream: BinaryIO, path: str) -> tuple[RuleRow, ...]:
             ordered(values[4], values[7], ("coverage", "coverage_upper"), path, number)
         truth = real(cells[13], "truth", path, number)
         truth_mcse = not_negative(cells[14], "truth_mcse", path, number)
-        rows.append(RuleRow(measure, applications, not_reached, *values, truth, truth_mcse))
+        (days_mean, days_median, days_p90, days_max, coverage, coverage_mcse, coverage_lower,
+         coverage_upper, within, within_mcse) = values
+        rows.append(RuleRow(measure, applications, not_reached, days_mean, days_median,
+                            days_p90, days_max, coverage, coverage_mcse, coverage_lower,
+                            coverage_upper, within, within_mcse, truth, truth_mcse))
     ends(path, len(rows), number)
     return tuple(rows)
 

@@ -184,12 +184,14 @@ def performance_row(text: str, number: int, earlier: list[Performance],
     if runs < MIN_RUNS:
         raise StudyError(path, f"runs {runs}: a study needs at least {MIN_RUNS} runs for its "
                                f"empirical SE", number)
-    figures = {}
+    figures: dict[str, float] = {}
     for cell, column in zip(cells[4:], PERFORMANCE_COLUMNS[4:]):
-        read = (real if column in ("truth", "bias") else
-                share if "coverage" in column and not column.endswith("mcse") else
-                not_negative)
-        figures[column] = read(cell, column, path, number)
+        if column in ("truth", "bias"):
+            figures[column] = real(cell, column, path, number)
+        elif "coverage" in column and not column.endswith("mcse"):
+            figures[column] = share(cell, column, path, number)
+        else:
+            figures[column] = not_negative(cell, column, path, number)
     row = Performance(measure, method, days, runs, line=number, **figures)
     for kind in ("coverage", "be_coverage"):
         ordered(getattr(row, f"{kind}_lower"), getattr(row, kind),

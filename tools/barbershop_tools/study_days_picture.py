@@ -11,7 +11,8 @@ from matplotlib.figure import Figure
 from matplotlib.ticker import FixedLocator, NullLocator, ScalarFormatter
 
 from .study import PROGRAM, T, Performance, Study
-from .study_pictures import GRID, MEASURES, NOMINAL, PROGRAM_COLOUR, REPORTS, T_COLOUR
+from .study_pictures import (GRID, MEASURES, NOMINAL, PROGRAM_COLOUR, REPORTS, T_COLOUR,
+                             styled)
 
 matplotlib.use("Agg")
 
@@ -48,6 +49,7 @@ def draw_coverage(ax: "matplotlib.axes.Axes", rows: list[Performance], method: s
     ax.axhline(NOMINAL, color="black", linestyle="--", linewidth=1, label="nominal")
 
 
+@styled
 def draw_by_days(study: Study) -> Figure:
     """A row per measure: the t interval's coverage, the program's report's
     coverage, and both mean widths, against days."""

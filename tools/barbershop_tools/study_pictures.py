@@ -13,7 +13,9 @@ coverage with its 95 % Wilson interval as a band, as the study wrote them.
 The command imports this module only once the tables have been read.
 """
 
+import functools
 import math
+from typing import Any, Callable, TypeVar, cast
 
 import matplotlib
 from matplotlib.collections import LineCollection
@@ -25,13 +27,26 @@ from matplotlib.ticker import MultipleLocator, ScalarFormatter
 from .study import PROGRAM, ROWS, T, Performance, Study, Zip, zip_ranks
 
 matplotlib.use("Agg")
-matplotlib.rcParams.update({
-    "svg.hashsalt": "barbershop-plot",   # fixed ids: the same tables give the same bytes
+# Fixed ids: the same tables give the same bytes (read when a picture is saved).
+matplotlib.rcParams["svg.hashsalt"] = "barbershop-plot"
+# The tables' pictures' style, set while each is drawn: the report's
+# pictures (pictures.py), drawn in the same process, keep theirs.
+STYLE = {
     "font.size": 10,
     "axes.titlesize": 10,
     "axes.spines.top": False,
     "axes.spines.right": False,
-})
+}
+Draw = TypeVar("Draw", bound=Callable[..., Figure])
+
+
+def styled(draw: Draw) -> Draw:
+    """draw, run in the tables' pictures' style."""
+    @functools.wraps(draw)
+    def drawn(*args: Any, **kwargs: Any) -> Figure:
+        with matplotlib.rc_context(STYLE):
+            return draw(*args, **kwargs)
+    return cast(Draw, drawn)
 
 # The most segments a zip plot draws; with more runs, this many spread
 # evenly over the ranks.
@@ -226,6 +241,7 @@ def draw_comparison(fig: Figure, grid: "matplotlib.gridspec.SubplotSpec",
         ax.set_axisbelow(True)
 
 
+@styled
 def draw_study(study: Study, at_most: int = MAX_DRAWN) -> Figure:
     """The picture of the study of study.zip_days days: the t intervals'
     coverage, the comparison panel, then a row per measure with the zip plot
