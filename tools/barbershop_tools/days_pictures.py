@@ -7,7 +7,7 @@ matplotlib:
                days axis), the band of +/- P x |mean| around the mean the
                rule answered with, and the day it chose
   rule         the rule judged: per measure a histogram of the days its
-               applications used, and the coverage of the rule's
+               applications used (from the fewest to the most), and the coverage of the rule's
                intervals with their 95 % Wilson intervals beside the
                nominal 95 %
 
@@ -19,7 +19,8 @@ import matplotlib
 from matplotlib.figure import Figure
 from matplotlib.lines import Line2D
 from matplotlib.patches import Patch
-from matplotlib.ticker import LogLocator, MultipleLocator, NullFormatter, ScalarFormatter
+from matplotlib.ticker import (LogLocator, MaxNLocator, MultipleLocator, NullFormatter,
+                               ScalarFormatter)
 
 from .days_tables import DaysNeeded, Rule
 from .study_pictures import GRID, MEASURES, NOMINAL, T_COLOUR, styled
@@ -59,7 +60,7 @@ def draw_days_needed(needed: DaysNeeded, precision: float) -> Figure:
                        edgecolor="none", zorder=1, label="precision band")
             ax.axvline(answer.days, color=CHOSEN, linewidth=1.2, zorder=4, label="chosen day")
             said = (f"the rule's answer: day {answer.days}, mean {answer.mean:.4g} "
-                    f"({answer.lower:.4g} to {answer.upper:.4g}), relative half-width "
+                    f"({answer.lower:.4g} to {answer.upper:.4g}),\nrelative half-width "
                     f"{answer.relative_half_width:.3g}")
         else:
             said = f"no answer within the {trace.last} days the table holds"
@@ -102,23 +103,19 @@ def draw_rule(rule: Rule) -> Figure:
                               f"an answer", ha="center", va="center", transform=ax.transAxes,
                     fontsize=9, color="#424242")
             continue
-        if edges[-1] - edges[0] == len(histogram.count):
-            # A bin a day: each bar centred on its day.
-            ax.bar(edges[:-1], histogram.count, width=0.8, color=BARS, label="days")
-            ax.xaxis.set_major_locator(MultipleLocator(max(1, len(edges) // 10)))
-        else:
-            ax.bar(edges[:-1], histogram.count,
-                   width=[b - a for a, b in zip(edges, edges[1:])], align="edge", color=BARS,
-                   edgecolor="white", linewidth=0.5, label="days")
-            log_days(ax)
-            used = [i for i, n in enumerate(histogram.count) if n]
-            ax.set_xlim(edges[used[0]] / 1.2, edges[used[-1] + 1] * 1.2)
+        width = edges[1] - edges[0]
+        # Each bar over its days: a day's bar centred on it.
+        ax.bar([edge - 0.5 + width / 2 for edge in edges[:-1]], histogram.count,
+               width=width * (0.8 if width == 1 else 1), color=BARS, edgecolor="white",
+               linewidth=0.5 if width > 1 else 0, label="days")
+        if width == 1:
+            ax.xaxis.set_major_locator(MaxNLocator(integer=True))
         said = (f"{found} of {row.applications} applications answered; days: median "
                 f"{row.days_median:g}, 90th centile {row.days_p90:g}, largest "
                 f"{row.days_max:g}")
         ax.set_title(f"{title}\n{said}", loc="left", fontsize=8.5)
-        ax.set_xlabel("days the rule used" + (" (log scale)" if ax.get_xscale() == "log"
-                                               else ""), fontsize=8.5)
+        ax.set_xlabel("days the rule used" + (f" (bins of {width} days)" if width > 1 else ""),
+                      fontsize=8.5)
         ax.set_ylabel("applications", fontsize=8.5)
         ax.grid(axis="y", color=GRID, linewidth=0.6)
         ax.set_axisbelow(True)

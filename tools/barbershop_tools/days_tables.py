@@ -22,7 +22,9 @@ As for a study, a reader checks the layout, the names, the types and the
 bounds, and reads the figures as written. Memory stays bounded whatever
 the days: a trace keeps every day up to THIN_FROM and then only days at
 least 1/THIN_STEP apart in relative terms (enough for a log axis), and the
-applications are counted into a histogram of HISTOGRAM_BINS bins.
+applications' days are counted into at most HISTOGRAM_BINS bins per
+measure, over a second reading of the table once the first has found the
+fewest days each measure used.
 """
 
 import math
@@ -287,28 +289,22 @@ def read_rule_rows(stream: BinaryIO, path: str) -> tuple[RuleRow, ...]:
     return tuple(rows)
 
 
-def bins(most: float) -> tuple[int, ...]:
-    """Histogram edges from day 3 to past most: a bin a day while that
-    makes at most HISTOGRAM_BINS, else bins of even width on a log scale."""
-    top = int(most) + 1 if most == most else FIRST_DAY + 1
-    if top - FIRST_DAY <= HISTOGRAM_BINS:
-        return tuple(range(FIRST_DAY, top + 1))
-    ratio = (top / FIRST_DAY) ** (1 / HISTOGRAM_BINS)
-    edges = [FIRST_DAY]
-    while edges[-1] < top:
-        edges.append(max(edges[-1] + 1, round(FIRST_DAY * ratio ** len(edges))))
-    return tuple(edges)
+def bins(fewest: int, most: int) -> tuple[int, ...]:
+    """Histogram edges from fewest to past most days: a bin a day while that
+    makes at most HISTOGRAM_BINS, else at most that many of even width."""
+    width = -(-(most + 1 - fewest) // HISTOGRAM_BINS)
+    return tuple(range(fewest, most + width + 1, width))
 
 
 def read_applications(stream: BinaryIO, path: str,
-                      rows: tuple[RuleRow, ...]) -> tuple[Histogram, ...]:
+                      rows: tuple[RuleRow, ...]) -> list[Optional[int]]:
     """applications.csv: applications 1 to N, each with a row per measure in
     turn and one start state; as many without an answer per measure as
-    rule.csv's not_reached. The days counted into each measure's histogram."""
+    rule.csv's not_reached. The fewest days each measure used (None where
+    it found no answer)."""
     lines = lines_of(stream, path)
     header(lines, path, APPLICATIONS_COLUMNS)
-    histograms = tuple(Histogram(bins(r.days_max), [0] * (len(bins(r.days_max)) - 1))
-                       for r in rows)
+    fewest: list[Optional[int]] = [None] * len(MEASURES)
     missing = [0] * len(MEASURES)
     seen = 0   # rows read
     state = ""
@@ -338,13 +334,12 @@ def read_applications(stream: BinaryIO, path: str,
             continue
         days = whole(cells[3], "days", path, number)
         interval(cells[4:7], APPLICATIONS_COLUMNS[4:7], path, number)
-        histogram = histograms[index]
-        if not FIRST_DAY <= days < histogram.edges[-1]:
+        if not FIRST_DAY <= days <= rows[index].days_max:
             raise TableError(path, f"days {days} of {cells[2]}: outside day {FIRST_DAY} to "
                                    f"the days_max {rows[index].days_max:g} rule.csv gives",
                              number)
-        bin_ = next(i for i in range(len(histogram.count)) if days < histogram.edges[i + 1])
-        histogram.count[bin_] += 1
+        least = fewest[index]
+        fewest[index] = days if least is None else min(least, days)
     if seen < applications * len(MEASURES):
         raise TableError(path, f"the table ends after {seen // len(MEASURES)} whole "
                                f"applications of the {applications} rule.csv counts",
@@ -353,6 +348,25 @@ def read_applications(stream: BinaryIO, path: str,
         if count != row.not_reached:
             raise TableError(path, f"{count} applications of {row.measure} without an answer, "
                                    f"where rule.csv counts {row.not_reached}")
+    return fewest
+
+
+def count_days(stream: BinaryIO, path: str, rows: tuple[RuleRow, ...],
+               fewest: list[Optional[int]]) -> tuple[Histogram, ...]:
+    """applications.csv, read before, read again: each measure's days
+    counted into bins from the fewest days it used to the most."""
+    histograms = tuple(
+        Histogram(edges, [0] * (len(edges) - 1)) for edges in
+        (bins(least, int(row.days_max)) if least is not None else (FIRST_DAY, FIRST_DAY + 1)
+         for least, row in zip(fewest, rows)))
+    lines = lines_of(stream, path)
+    next(lines)
+    for number, text in lines:
+        cells = text.split(",")
+        if cells[3]:
+            histogram = histograms[(number - 2) % len(MEASURES)]
+            width = histogram.edges[1] - histogram.edges[0]
+            histogram.count[(int(cells[3]) - histogram.edges[0]) // width] += 1
     return histograms
 
 
@@ -365,7 +379,9 @@ def read_rule(folder: str) -> Rule:
             rows = read_rule_rows(stream, path)
         path = os.path.join(folder, APPLICATIONS)
         with open(path, "rb") as stream:
-            histograms = read_applications(stream, path, rows)
+            fewest = read_applications(stream, path, rows)
+            stream.seek(0)
+            histograms = count_days(stream, path, rows, fewest)
     except OSError as e:
         raise TableError(None, f"cannot read {e.filename or folder}: {e.strerror}") from None
     return Rule(rows, histograms)

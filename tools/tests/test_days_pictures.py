@@ -103,7 +103,7 @@ class DaysNeeded(support.TestCase):
         self.assertEqual(xy(chosen)[0], [4, 4])
         self.assertEqual(ax.get_xscale(), "log")
         self.assertEqual(ax.get_title(loc="left"),
-                         "Customers per day\nthe rule's answer: day 4, mean 11 (10.5 to 11.5), "
+                         "Customers per day\nthe rule's answer: day 4, mean 11 (10.5 to 11.5),\n"
                          "relative half-width 0.0455")
 
     def test_a_measure_without_an_answer(self):
@@ -136,12 +136,15 @@ class RulePicture(support.TestCase):
         ax = axes(self.fig, "days-customers")
         bars = [(round(p.get_x() + p.get_width() / 2, 6), round(p.get_height()))
                 for p in ax.patches]
-        self.assertEqual(bars, [(3, 0), (4, 4), (5, 3), (6, 1), (7, 1), (8, 0), (9, 1)])
+        self.assertEqual(bars, [(4, 4), (5, 3), (6, 1), (7, 1), (8, 0), (9, 1)])
         self.assertIn("10 of 10 applications answered; days: median 5, 90th centile 7, "
                       "largest 9", ax.get_title(loc="left"))
         queued = axes(self.fig, "days-queued_minutes_per_customer")
         self.assertEqual(sum(round(p.get_height()) for p in queued.patches), 8)
-        self.assertEqual(queued.get_xscale(), "log")
+        # Bars of 57 days, the first over days 900 to 956.
+        first = queued.patches[0]
+        self.assertEqual((first.get_x(), first.get_width(), first.get_height()), (899.5, 57, 1))
+        self.assertEqual(queued.get_xlabel(), "days the rule used (bins of 57 days)")
         self.assertIn("8 of 10 applications answered", queued.get_title(loc="left"))
         none = axes(self.fig, "days-share_waited")
         self.assertFalse(none.axison)

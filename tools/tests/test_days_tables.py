@@ -184,19 +184,19 @@ class DaysRead(support.TestCase):
         self.assertEqual((rule.rows[2].coverage, rule.rows[2].coverage_lower,
                           rule.rows[2].coverage_upper, rule.rows[2].within),
                          (0.75, 0.409275, 0.928521, 0.875))
-        # A bin a day while there are few days: customers used 4 days four
-        # times, 5 three times, 6, 7 and 9 once; idle_share 3 seven times.
+        # A bin a day while there are few days, from the fewest used to the
+        # most: customers used 4 days four times, 5 three times, 6, 7 and 9
+        # once; idle_share 3 seven times, 4 twice, 5 once.
         customers, idle = rule.histograms[0], rule.histograms[4]
         self.assertEqual(list(zip(customers.edges, customers.count)),
-                         [(3, 0), (4, 4), (5, 3), (6, 1), (7, 1), (8, 0), (9, 1)])
+                         [(4, 4), (5, 3), (6, 1), (7, 1), (8, 0), (9, 1)])
         self.assertEqual(list(zip(idle.edges, idle.count)), [(3, 7), (4, 2), (5, 1)])
-        # Wider bins for 700 to 2600 days: every answer counted once, in the bin
-        # that holds it (2600 in the last, 900 and 1100 apart).
+        # 900 to 2600 days, 1701 in all: 30 bins of 57 days from 900; 1100 is
+        # in bin 3 (1071-1127), 2600 in the last (2553-2609).
         queued = rule.histograms[2]
-        self.assertEqual(sum(queued.count), 8)
-        self.assertLessEqual(len(queued.count), 30)
-        self.assertEqual((queued.edges[0], queued.edges[-1]), (3, 2601))
-        self.assertEqual(queued.count[-1], 1)
+        self.assertEqual((queued.edges[:3], len(queued.count)), ((900, 957, 1014), 30))
+        self.assertEqual({i: n for i, n in enumerate(queued.count) if n},
+                         {0: 1, 3: 1, 5: 1, 7: 1, 10: 1, 14: 1, 19: 1, 29: 1})
         self.assertEqual(sum(rule.histograms[1].count), 0)
 
     def test_a_long_trace_is_kept_thinned(self):
