@@ -91,7 +91,7 @@ def draw_rule(rule: Rule) -> Figure:
     """The days histograms, a panel per measure, and the coverage panel."""
     fig = Figure(figsize=(12, 15))
     outer = fig.add_gridspec(2, 1, height_ratios=(3, 1.1), hspace=0.3)
-    grid = outer[0].subgridspec(3, 2, hspace=0.65, wspace=0.22)
+    grid = outer[0].subgridspec(3, 2, hspace=0.75, wspace=0.22)
     for i, (row, histogram) in enumerate(zip(rule.rows, rule.histograms)):
         title, _, _ = MEASURES[row.measure]
         ax = fig.add_subplot(grid[i // 2, i % 2], gid=f"days-{row.measure}")
@@ -110,7 +110,7 @@ def draw_rule(rule: Rule) -> Figure:
                linewidth=0.5 if width > 1 else 0, label="days")
         if width == 1:
             ax.xaxis.set_major_locator(MaxNLocator(integer=True))
-        said = (f"{found} of {row.applications} applications answered; days: median "
+        said = (f"{found} of {row.applications} applications answered;\ndays: median "
                 f"{row.days_median:g}, 90th centile {row.days_p90:g}, largest "
                 f"{row.days_max:g}")
         ax.set_title(f"{title}\n{said}", loc="left", fontsize=8.5)

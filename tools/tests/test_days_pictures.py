@@ -137,7 +137,7 @@ class RulePicture(support.TestCase):
         bars = [(round(p.get_x() + p.get_width() / 2, 6), round(p.get_height()))
                 for p in ax.patches]
         self.assertEqual(bars, [(4, 4), (5, 3), (6, 1), (7, 1), (8, 0), (9, 1)])
-        self.assertIn("10 of 10 applications answered; days: median 5, 90th centile 7, "
+        self.assertIn("10 of 10 applications answered;\ndays: median 5, 90th centile 7, "
                       "largest 9", ax.get_title(loc="left"))
         queued = axes(self.fig, "days-queued_minutes_per_customer")
         self.assertEqual(sum(round(p.get_height()) for p in queued.patches), 8)
