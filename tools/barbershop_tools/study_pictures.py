@@ -157,10 +157,11 @@ def draw_zip(ax: "matplotlib.axes.Axes", zipped: Zip, p: Performance,
 
 def t_coverage_limits(rows: tuple[Performance, ...]) -> tuple[float, float]:
     """The zoomed coverage axis (in %): the t intervals' Wilson intervals and
-    the nominal 95 %, with a little room, on whole half-per-cents."""
+    the nominal 95 %, with half a per cent of room or more, on whole
+    half-per-cents."""
     low = min([NOMINAL] + [100 * p.coverage_lower for p in rows])
     high = max([NOMINAL] + [100 * p.coverage_upper for p in rows])
-    return (math.floor(2 * low - 1) / 2 - 0.15 * (high - low), math.ceil(2 * high + 1) / 2)
+    return (math.floor(2 * low - 1) / 2, math.ceil(2 * high + 1) / 2)
 
 
 def draw_t_coverage(fig: Figure, grid: "matplotlib.gridspec.SubplotSpec",
@@ -173,9 +174,9 @@ def draw_t_coverage(fig: Figure, grid: "matplotlib.gridspec.SubplotSpec",
     for y, p in enumerate(t_rows):
         ax.errorbar([100 * p.coverage], [y], xerr=wilson_error(p), fmt="o", color=T_COLOUR,
                     markersize=5, capsize=3, linewidth=1.4)
-        ax.text(100 * p.coverage_lower, y - 0.3, f"{percent(p.coverage, 2)} "
-                f"({percent(p.coverage_lower, 2)} to {percent(p.coverage_upper, 2)}) ",
-                ha="right", va="center", fontsize=7.5)
+        ax.text(100 * p.coverage, y - 0.28, f"{percent(p.coverage, 2)} "
+                f"({percent(p.coverage_lower, 2)} to {percent(p.coverage_upper, 2)})",
+                ha="center", va="bottom", fontsize=7.5)
     ax.axvline(NOMINAL, color="black", linestyle="--", linewidth=1)
     low, high = t_coverage_limits(t_rows)
     ax.set_xlim(low, high)

@@ -235,7 +235,8 @@ class ZipPlots(support.TestCase):
         low, high = ax.get_xlim()
         self.assertLess(low, 48.1027)
         self.assertGreaterEqual(high, 100)
-        self.assertEqual(ax.texts[2].get_text(), "70.00 % (48.10 % to 85.45 %) ")
+        self.assertEqual(ax.texts[2].get_text(), "70.00 % (48.10 % to 85.45 %)")
+        self.assertEqual(ax.texts[2].get_position(), (70, 2 - 0.28))
 
     def test_94_and_95_told_apart_in_a_large_study(self):
         # Coverages near 95 % with narrow Wilson intervals (as 200,000 runs
@@ -258,7 +259,8 @@ class ZipPlots(support.TestCase):
         self.assertIn(94.0, ticks)
         self.assertIn(95.0, ticks)
         self.assertEqual(ticks[1] - ticks[0], 0.5)
-        self.assertEqual(ax.texts[0].get_text(), "93.97 % (93.87 % to 94.07 %) ")
+        self.assertEqual(ax.texts[0].get_text(), "93.97 % (93.87 % to 94.07 %)")
+        self.assertEqual((low, high), (93.0, 95.5))
 
 
 @support.needs_matplotlib
