@@ -460,6 +460,22 @@ class FixtureRead(support.TestCase):
         finally:
             study.BLOCK_BYTES = saved
 
+    def test_row_by_row_reads_the_same(self):
+        # Blocks that the quick check refuses are read again row by row: with
+        # every block refused, each study's runs are still the ones kept.
+        from barbershop_tools import study
+        saved = study.RunsReader.quick
+        study.RunsReader.quick = lambda self, lines: False
+        try:
+            by_rows = {days: read_study(FIXTURE, days) for days in (5, 20, 80)}
+        finally:
+            study.RunsReader.quick = saved
+        for days, read in by_rows.items():
+            with self.subTest(days=days):
+                self.assertEqual(read, read_study(FIXTURE, days))
+                self.assertEqual(read.intervals[2].lower[0],
+                                 {5: 0.125, 20: 0.375, 80: 0.5}[days])
+
     def test_lines_ending_in_cr_lf_read_the_same(self):
         with tempfile.TemporaryDirectory() as work:
             for name, lines in ((P, PERFORMANCE), (R, RUNS)):
