@@ -86,7 +86,8 @@ def make_parser() -> ArgumentParser:
     either.add_argument("report", nargs="?", metavar="REPORT", help=argparse.SUPPRESS)
     parser.add_argument("--days", type=days_value, metavar="D",
                         help=f"with --study: the zip plots of the study of D days a run "
-                             f"(default {DEFAULT_ZIP_DAYS})")
+                             f"(default {DEFAULT_ZIP_DAYS}, or the study's first D where it "
+                             f"has no {DEFAULT_ZIP_DAYS})")
     parser.add_argument("--precision", type=precision_value, metavar="P",
                         help=f"with --days-needed: the precision the rule looked for "
                              f"(default {DEFAULT_PRECISION:g})")
