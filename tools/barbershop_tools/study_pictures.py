@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: MIT
-"""The picture of a simulation study (study.py): for each measure and
-method a zip plot, and one panel that compares the methods' coverage and
-mean width, drawn with matplotlib.
+"""The picture of a simulation study of one number of days (study.py),
+drawn with matplotlib: the t intervals' coverage on an axis of their own
+range, where 94 % and 95 % lie apart; a panel that compares the methods'
+coverage and mean width; and for each measure and method a zip plot.
+Every coverage is drawn with its 95 % Wilson interval, as the study wrote
+it.
 
 A zip plot (Morris, White & Crowther 2019) draws each run's interval as a
 horizontal segment, its height the fractional centile of the run's rank by
