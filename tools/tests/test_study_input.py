@@ -409,10 +409,10 @@ class FixtureRead(support.TestCase):
                               queued.coverage_mcse), (7, 3, 0.8, 0.2))
 
     def test_no_bound_on_the_runs_but_the_tables_own(self):
-        # The study program writes up to 3834792 runs of 20 days, and more of
-        # fewer days: no count of runs is refused for its size; a count that
-        # runs.csv does not hold is refused for that.
-        for runs in (1000001, 3834792, 40000000):
+        # The study program writes up to 3834791 runs of 20 days (with one
+        # truth run), and up to 38347912 of 2: no count of runs is refused for
+        # its size; a count that runs.csv does not hold is refused for that.
+        for runs in (1000001, 3834791, 38347912):
             with self.subTest(runs=runs):
                 with tempfile.TemporaryDirectory() as work:
                     study_fixture.write(work, with_runs(runs)[P])
