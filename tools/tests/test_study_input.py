@@ -503,3 +503,11 @@ class ProgramStudies(support.TestCase):
                     study = read_study(folder)
                     self.assertEqual(study.runs, int(args[1]))
                     self.assertEqual(len(study.intervals[0].lower), int(args[1]))
+            # Several numbers of days, in the order given; the 20-day runs kept.
+            folder = os.path.join(work, "days")
+            subprocess.run([STUDY_PROGRAM, "--days", "2,1000,20", "--runs", "3", "--truth-runs",
+                            "2", "--output-dir", folder], check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=60)
+            study = read_study(folder)
+            self.assertEqual((study.days, study.zip_days, len(study.intervals[9].upper)),
+                             ((2, 1000, 20), 20, 3))
