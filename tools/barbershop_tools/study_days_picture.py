@@ -8,7 +8,8 @@ methods' mean widths. The figures are performance.csv's, as written.
 
 import matplotlib
 from matplotlib.figure import Figure
-from matplotlib.ticker import FixedLocator, NullLocator, ScalarFormatter
+from matplotlib.ticker import (FixedLocator, FuncFormatter, LogLocator, NullFormatter,
+                               NullLocator, ScalarFormatter)
 
 from .study import PROGRAM, T, Performance, Study
 from .study_pictures import (GRID, MEASURES, NOMINAL, PROGRAM_COLOUR, REPORTS, T_COLOUR,
@@ -86,6 +87,10 @@ def draw_by_days(study: Study) -> Figure:
                               markerfacecolor=colour if method == T else "white",
                               label=f"{method} mean width")
         width_ax.set_yscale("log")
+        # Ticks at 1, 2 and 5 times the powers of ten, as plain numbers.
+        width_ax.yaxis.set_major_locator(LogLocator(subs=(1, 2, 5)))
+        width_ax.yaxis.set_major_formatter(FuncFormatter(lambda value, _: f"{value:g}"))
+        width_ax.yaxis.set_minor_formatter(NullFormatter())
         width_ax.set_title(f"mean width ({unit}; log scale)", loc="left", fontsize=9)
         for ax in (t_ax, program_ax, width_ax):
             if ax.axison:
