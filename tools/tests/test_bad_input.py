@@ -310,7 +310,8 @@ class BadInput(support.TestCase):
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 self.assertTrue(result.stdout.startswith(
                     b"usage: barbershop-plot [--format svg|png] [--output-dir DIR] "
-                    b"[REPORT | --study STUDY_DIR]\n"))
+                    b"[REPORT | --study STUDY_DIR [--days D] | --days-needed DAYS_DIR "
+                    b"[--precision P] | --rule RULE_DIR]\n"))
                 self.assertIn(b"--output-dir DIR", result.stdout)
                 self.assertIn(b"exit status: 0 pictures written", result.stdout)
                 self.assertEqual(os.listdir(work), [])
@@ -320,7 +321,9 @@ class BadInput(support.TestCase):
                 self.assertRegex(result.stderr, rb"\Abarbershop-plot: argument --format: "
                                  rb"invalid choice: 'gif' [^\n]*\(usage: barbershop-plot "
                                  rb"\[--format svg\|png\] \[--output-dir DIR\] "
-                                 rb"\[REPORT \| --study STUDY_DIR\]\)\n\Z")
+                                 rb"\[REPORT \| --study STUDY_DIR \[--days D\] \| "
+                                 rb"--days-needed DAYS_DIR \[--precision P\] \| "
+                                 rb"--rule RULE_DIR\]\)\n\Z")
                 self.assertEqual(os.listdir(work), [])
 
 

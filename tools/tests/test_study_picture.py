@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 """The study's picture, held to the fixture's figures (study_fixture.py; see
-test_study_ranks.py for its queued_minutes_per_customer,t20 runs worked out
+test_study_ranks.py for its queued_minutes_per_customer,t runs worked out
 by hand): each zip plot's segments where their ranks put them, in the
 colour the legend gives coverers or misses; the truth, the nominal 95 %, the
 coverage and its Monte-Carlo band; the comparison panel's coverage with its
@@ -75,11 +75,11 @@ class ZipPlots(support.TestCase):
         cls.fig = draw_study(cls.study)
 
     def test_segments_by_rank_in_the_colours_of_the_legend(self):
-        # queued_minutes_per_customer,t20: the runs from rank 1 to 20 are
+        # queued_minutes_per_customer,t: the runs from rank 1 to 20 are
         # 4 5 14 19 10 17 1 2 12 15 7 16 8 20 | 3 9 13 18 11 6, the first 14
         # holding the truth 0.5; rank r at height 5 r. Runs 5 (rank 2) and 6
         # (rank 20) have zero width and are ticks.
-        ax = axes(self.fig, "zip-queued_minutes_per_customer-t20")
+        ax = axes(self.fig, "zip-queued_minutes_per_customer-t")
         self.assertEqual(segments(ax, "covers"), [
             (0.25, 0.75, 5), (0.375, 0.625, 15), (0, 1, 20), (0.0625, 1.0625, 25),
             (0.1875, 0.6875, 30), (0.375, 0.875, 35), (0.3125, 0.5625, 40), (0.125, 0.625, 45),
@@ -105,14 +105,15 @@ class ZipPlots(support.TestCase):
         self.assertGreater(grey(covers) - grey(misses), 0.3)
 
     def test_truth_nominal_coverage_and_band(self):
-        # Coverage and its MC SE from performance.csv: 0.7 and 0.10247 for
-        # queued_minutes_per_customer,t20 (band 70 -/+ 196 x 0.10247); 0.2 and
-        # 0.0894427 for the queue-length report (20 -/+ 17.530769); 1 and 0 for
-        # customers,t20.
+        # Coverage and its Wilson interval from performance.csv's 20-day rows
+        # (lines 12-21): 0.7 from 0.481027 to 0.854523 for
+        # queued_minutes_per_customer,t; 0.2 from 0.0806577 to 0.416017 for
+        # the queue-length report; 1 from 0.838875 to 1 for customers,t,
+        # never a band of no height.
         cases = (
-            ("zip-queued_minutes_per_customer-t20", 0.5, 70, (49.91588, 90.08412)),
-            ("zip-most_waiting_at_once-program", 0.45, 20, (2.469231, 37.530769)),
-            ("zip-customers-t20", 10.95, 100, (100, 100)),
+            ("zip-queued_minutes_per_customer-t", 0.5, 70, (48.1027, 85.4523)),
+            ("zip-most_waiting_at_once-program", 0.45, 20, (8.06577, 41.6017)),
+            ("zip-customers-t", 10.95, 100, (83.8875, 100)),
         )
         for gid, truth, coverage, limits in cases:
             with self.subTest(gid):
@@ -143,14 +144,15 @@ class ZipPlots(support.TestCase):
                          "report\ncentred on the most customers who waited on one day \u00f7 10,"
                          "\nrounded down: 0 unless 10 or more waited")
         self.assertEqual(ax.get_xlabel(), "customers waiting at once\ntruth 0.45; "
-                                          "coverage 20.0 % \u00b1 17.5; mean width 0.418")
+                                          "coverage 20.0 % (8.1 % to 41.6 %); mean width 0.418")
 
     def test_titles_say_what_each_interval_is_centred_on(self):
         titles = {ax.get_gid(): ax.get_title(loc="left") for ax in self.fig.axes
                   if (ax.get_gid() or "").startswith("zip-")}
-        self.assertEqual(titles["zip-queued_minutes_per_customer-t20"],
+        self.assertEqual(titles["zip-queued_minutes_per_customer-t"],
                          "Minutes queued per customer: the run's 20-day t interval\n"
-                         "the 20 days' mean \u2213 2.093 sd / \u221a20, sd over the run's days")
+                         "the 20 days' mean \u2213 t(0.975, 19) sd / \u221a20, sd over the "
+                         "run's days")
         self.assertEqual(titles["zip-queued_minutes_per_customer-program"],
                          "Minutes queued per customer: the program's mean-delay report\n"
                          "centred on the last day's printed waiting column per customer\n"
@@ -169,13 +171,13 @@ class ZipPlots(support.TestCase):
     def test_the_comparison_panel(self):
         cover = axes(self.fig, "comparison-coverage")
         self.assertEqual([t.get_text() for t in cover.get_yticklabels()], [
-            "customers: t20", "share who waited: t20", "minutes queued: t20",
-            "minutes queued: program's mean-delay report", "number waiting: t20",
-            "number waiting: program's number-in-queue report", "idle share: t20",
-            "idle share: program's idle-share report", "most waiting at once: t20",
+            "customers: t", "share who waited: t", "minutes queued: t",
+            "minutes queued: program's mean-delay report", "number waiting: t",
+            "number waiting: program's number-in-queue report", "idle share: t",
+            "idle share: program's idle-share report", "most waiting at once: t",
             "most waiting at once: program's maximum-queue-length report"])
         # Row by row: (marker, coverage %, error bar from, to), from
-        # performance.csv's coverage and coverage_mcse (bar: -/+ 196 MC SE).
+        # performance.csv's coverage and its Wilson interval (lines 12-21).
         drawn = []
         for bars in cover.containers:
             marker = bars.lines[0]
@@ -184,15 +186,15 @@ class ZipPlots(support.TestCase):
                           round(float(marker.get_xdata()[0]), 6), round(float(a[0]), 6),
                           round(float(b[0]), 6)))
         self.assertEqual(drawn, [
-            ("o", 0, 100, 100, 100), ("o", 1, 85, 69.350654, 100.649346),
-            ("o", 2, 70, 49.91588, 90.08412), ("s", 3, 85, 69.350654, 100.649346),
-            ("o", 4, 80, 62.469231, 97.530769), ("s", 5, 5, -4.551864, 14.551864),
-            ("o", 6, 75, 56.022378, 93.977622), ("s", 7, 100, 100, 100), ("o", 8, 100, 100, 100),
-            ("s", 9, 20, 2.469231, 37.530769)])
+            ("o", 0, 100, 83.8875, 100), ("o", 1, 85, 63.9581, 94.7631),
+            ("o", 2, 70, 48.1027, 85.4523), ("s", 3, 85, 63.9581, 94.7631),
+            ("o", 4, 80, 58.3983, 91.9342), ("s", 5, 5, 0.888145, 23.6131),
+            ("o", 6, 75, 53.1299, 88.8138), ("s", 7, 100, 83.8875, 100),
+            ("o", 8, 100, 83.8875, 100), ("s", 9, 20, 8.06577, 41.6017)])
         # The nominal 95 %, dashed.
         self.assertEqual([list(l.get_xdata()) for l in cover.lines if l.get_linestyle() == "--"],
                          [[95, 95]])
-        # Mean width over the t20 interval's for the same measure: 4.525 / 0.5,
+        # Mean width over the t interval's for the same measure: 4.525 / 0.5,
         # 0.044 / 0.003, 0.8 / 0.024 and 0.41802 / 0.4 for the program's reports.
         width = axes(self.fig, "comparison-width")
         points = [(round(float(l.get_ydata()[0])), round(float(l.get_xdata()[0]), 5))
@@ -208,7 +210,57 @@ class ZipPlots(support.TestCase):
         for ax in self.fig.axes:
             for collection in ax.collections:
                 self.assertFalse(collection.get_rasterized())
+        self.assertIn("A study of 20 runs of 20 days each", self.fig._suptitle.get_text())
         self.assertIn("every run drawn", self.fig._suptitle.get_text())
+
+    def test_the_t_intervals_coverage_on_an_axis_of_their_own(self):
+        # The six t rows of the 20-day study, each coverage with its Wilson
+        # interval; the axis spans their intervals and 95 %.
+        ax = axes(self.fig, "t-coverage")
+        drawn = []
+        for bars in ax.containers:
+            marker = bars.lines[0]
+            (a, b), = bars.lines[2][0].get_segments()
+            drawn.append((round(float(marker.get_ydata()[0])),
+                          round(float(marker.get_xdata()[0]), 6), round(float(a[0]), 6),
+                          round(float(b[0]), 6)))
+        self.assertEqual(drawn, [(0, 100, 83.8875, 100), (1, 85, 63.9581, 94.7631),
+                                 (2, 70, 48.1027, 85.4523), (3, 80, 58.3983, 91.9342),
+                                 (4, 75, 53.1299, 88.8138), (5, 100, 83.8875, 100)])
+        self.assertEqual([t.get_text() for t in ax.get_yticklabels()], [
+            "customers", "share who waited", "minutes queued", "number waiting", "idle share",
+            "most waiting at once"])
+        self.assertEqual([list(l.get_xdata()) for l in ax.lines if l.get_linestyle() == "--"],
+                         [[95, 95]])
+        low, high = ax.get_xlim()
+        self.assertLess(low, 48.1027)
+        self.assertGreaterEqual(high, 100)
+        self.assertEqual(ax.texts[2].get_text(), "70.00 % (48.10 % to 85.45 %)")
+        self.assertEqual(ax.texts[2].get_position(), (70, 2 - 0.28))
+
+    def test_94_and_95_told_apart_in_a_large_study(self):
+        # Coverages near 95 % with narrow Wilson intervals (as 200,000 runs
+        # give): the axis spans a few per cent, ticked every half per cent,
+        # so that 94 % and 95 % are two ticks apart, more than a tenth of
+        # the panel's width.
+        from dataclasses import replace
+
+        from barbershop_tools.study_pictures import draw_study
+        study = read_study(FIXTURE)
+        rows = list(study.performance)
+        for i in range(10, 20):
+            rows[i] = replace(rows[i], coverage=0.9397, coverage_lower=0.9387,
+                              coverage_upper=0.9407)
+        fig = draw_study(replace(study, performance=tuple(rows)))
+        ax = axes(fig, "t-coverage")
+        low, high = ax.get_xlim()
+        self.assertGreater((95 - 94) / (high - low), 0.1)
+        ticks = [round(t, 6) for t in ax.get_xticks() if low <= t <= high]
+        self.assertIn(94.0, ticks)
+        self.assertIn(95.0, ticks)
+        self.assertEqual(ticks[1] - ticks[0], 0.5)
+        self.assertEqual(ax.texts[0].get_text(), "93.97 % (93.87 % to 94.07 %)")
+        self.assertEqual((low, high), (93.0, 95.5))
 
 
 @support.needs_matplotlib
@@ -218,7 +270,7 @@ class LargerStudies(support.TestCase):
         # holding the truth), 17 (run 13) and 20 (run 6, a zero-width miss).
         from barbershop_tools import study_pictures
         fig = study_pictures.draw_study(read_study(FIXTURE), at_most=6)
-        ax = axes(fig, "zip-queued_minutes_per_customer-t20")
+        ax = axes(fig, "zip-queued_minutes_per_customer-t")
         self.assertEqual(segments(ax, "covers"), [(0, 1, 20), (0.375, 0.875, 35),
                                                   (-0.25, 0.75, 50), (0, 0.5, 70)])
         self.assertEqual(segments(ax, "misses"), [(0.75, 1, 85)])
@@ -226,7 +278,7 @@ class LargerStudies(support.TestCase):
         self.assertIn("6 of the 20 runs drawn in each zip plot, evenly spread over the ranks",
                       fig._suptitle.get_text())
         # The band and lines stay those of all the runs.
-        self.assertEqual(band(ax), (49.91588, 90.08412))
+        self.assertEqual(band(ax), (48.1027, 85.4523))
 
     def test_many_segments_are_rasterized(self):
         from barbershop_tools import study_pictures
@@ -236,21 +288,26 @@ class LargerStudies(support.TestCase):
             fig = study_pictures.draw_study(read_study(FIXTURE))
         finally:
             study_pictures.RASTER_FROM = saved
-        ax = axes(fig, "zip-queued_minutes_per_customer-t20")
+        ax = axes(fig, "zip-queued_minutes_per_customer-t")
         self.assertEqual([c.get_rasterized() for c in ax.collections], [True, True])
         self.assertFalse(axes(fig, "comparison-coverage").get_rasterized())
 
 
 @support.needs_matplotlib
 class Command(support.TestCase):
-    def draw(self, study, *args):
+    def draw(self, study, *args, names=("study", "study-by-days")):
+        """The pictures the command draws of study, by name; exactly names."""
         folder = tempfile.mkdtemp(dir=self.work)
         out = os.path.join(folder, "new", "folder")
         result = support.run_tool(["--study", study, "--output-dir", out, *args])
         self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
-        self.assertEqual(os.listdir(out), [f"study.{args[-1] if args else 'svg'}"])
-        with open(os.path.join(out, os.listdir(out)[0]), "rb") as f:
-            return f.read()
+        fmt = args[args.index("--format") + 1] if "--format" in args else "svg"
+        self.assertEqual(sorted(os.listdir(out)), sorted(f"{name}.{fmt}" for name in names))
+        drawn = {}
+        for name in names:
+            with open(os.path.join(out, f"{name}.{fmt}"), "rb") as f:
+                drawn[name] = f.read()
+        return drawn
 
     def setUp(self):
         work = tempfile.TemporaryDirectory()
@@ -259,8 +316,9 @@ class Command(support.TestCase):
 
     def test_svg_the_same_bytes_for_the_same_tables(self):
         first = self.draw(FIXTURE)
-        self.assertEqual(ElementTree.fromstring(first).tag, SVG)
-        self.assertNotIn(b"<dc:date>", first)
+        for data in first.values():
+            self.assertEqual(ElementTree.fromstring(data).tag, SVG)
+            self.assertNotIn(b"<dc:date>", data)
         crlf = os.path.join(self.work, "crlf")
         os.mkdir(crlf)
         for name in ("performance.csv", "runs.csv"):
@@ -270,10 +328,24 @@ class Command(support.TestCase):
         self.assertEqual(self.draw(crlf), first)
         self.assertEqual(self.draw(FIXTURE), first)
 
+    def test_one_number_of_days_one_picture(self):
+        # A study of 20 days alone has nothing to draw against the days.
+        study = os.path.join(self.work, "twenty")
+        os.mkdir(study)
+        lines = study_fixture.PERFORMANCE.split(b"\n")
+        runs = study_fixture.RUNS_HEADER + study_fixture.RUNS_20
+        study_fixture.write(study, b"\n".join(lines[:1] + lines[11:21]) + b"\n", runs)
+        self.draw(study, names=("study",))
+        # --days picks the zip plots' study; the title says which.
+        five = self.draw(FIXTURE, "--days", "5")["study"]
+        self.assertIn(b"A study of 20 runs of 5 days each", five)
+
     def test_png(self):
-        data = self.draw(FIXTURE, "--format", "png")
-        self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
-        self.assertEqual(struct.unpack(">II", data[16:24]), (1200, 2900))
+        drawn = self.draw(FIXTURE, "--format", "png")
+        for name, size in (("study", (1200, 3200)), ("study-by-days", (1300, 2020))):
+            data = drawn[name]
+            self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+            self.assertEqual(struct.unpack(">II", data[16:24]), size)
 
     def test_a_folder_in_the_place_of_the_picture(self):
         os.mkdir(os.path.join(self.work, "study.svg"))
