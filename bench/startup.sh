@@ -14,7 +14,8 @@
 # program interpreter, no shared libraries: readelf), the run takes <= 250000
 # instructions, start-up and exit <= 60000, and the report leaves in one
 # write into a pipe and into a file; the wall-time ratio is only reported,
-# since a busy machine can move it.
+# since a busy machine can move it, and is left out where there is no
+# hyperfine (Debian testing has had none).
 # The budget is in two parts because the two change for different reasons.
 # Start-up is where the faults this budget exists to catch show most: the
 # C++ runtime linked dynamically (the loader binds it before main: about
@@ -48,8 +49,9 @@ cmake --build "$build" -j 2 --target barbershop baseline_writer >/dev/null
 program=$PWD/$build/barbershop
 baseline=$PWD/$build/bench/baseline_writer
 # Full paths: env -i leaves no PATH to look them up by.
-hyperfine=$(command -v hyperfine) && valgrind=$(command -v valgrind) && strace=$(command -v strace) &&
-  readelf=$(command -v readelf) || { echo "startup: needs hyperfine, valgrind, strace and readelf"; exit 1; }
+valgrind=$(command -v valgrind) && strace=$(command -v strace) && readelf=$(command -v readelf) ||
+  { echo "startup: needs valgrind, strace and readelf"; exit 1; }
+hyperfine=$(command -v hyperfine) || hyperfine=
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -62,6 +64,7 @@ done
 # drifts during a run favours one of them; several short rounds, taking
 # the middle round, keep that drift out of the figures.
 rounds=7
+((${#hyperfine} > 0)) || rounds=0
 for ((round = 1; round <= rounds; round++)); do
   env -i "$hyperfine" -N --warmup 50 --runs 300 --style none --export-csv "$work/round.csv" \
     "$baseline" "$program" >/dev/null 2>"$work/hyperfine.log" || { cat "$work/hyperfine.log"; exit 1; }
@@ -69,8 +72,10 @@ for ((round = 1; round <= rounds; round++)); do
     $1 == b { base = $4 } $1 == p { prog = $4 }
     END { printf "%.6f %.9f %.9f\n", prog / base, prog, base }' "$work/round.csv" >>"$work/rounds.txt"
 done
-read -r ratio program_median baseline_median < <(sort -n "$work/rounds.txt" | sed -n "$(((rounds + 1) / 2))p")
-ratio=$(printf '%.3f' "$ratio")
+if ((rounds > 0)); then
+  read -r ratio program_median baseline_median < <(sort -n "$work/rounds.txt" | sed -n "$(((rounds + 1) / 2))p")
+  ratio=$(printf '%.3f' "$ratio")
+fi
 
 # Instructions of the whole process, start-up included; with
 # --toggle-collect=main, only those of main and what it calls.
@@ -98,9 +103,13 @@ elif grep -qE 'Type: +DYN' <<<"$elf"; then linked=static-pie
 else linked="static, fixed address"; fi
 
 printf 'linked             %s (%s build)\n' "$linked" "$preset"
-printf 'median wall time   barbershop %.1f us, baseline %.1f us, ratio %s (target <= 1.15)\n' \
-  "$(awk -v s="$program_median" 'BEGIN { print s * 1e6 }')" \
-  "$(awk -v s="$baseline_median" 'BEGIN { print s * 1e6 }')" "$ratio"
+if ((rounds > 0)); then
+  printf 'median wall time   barbershop %.1f us, baseline %.1f us, ratio %s (target <= 1.15)\n' \
+    "$(awk -v s="$program_median" 'BEGIN { print s * 1e6 }')" \
+    "$(awk -v s="$baseline_median" 'BEGIN { print s * 1e6 }')" "$ratio"
+else
+  echo 'median wall time   not measured: no hyperfine (apt-get install hyperfine where the release has it)'
+fi
 printf 'instructions       barbershop %s: the run %s (target <= %s), start-up and exit %s (target <= %s); baseline %s\n' \
   "$program_instructions" "$run_instructions" "$max_run_instructions" \
   "$around_instructions" "$max_around_instructions" "$baseline_instructions"

@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs those of the Debian packages named on the command line that are
-# not installed yet; does nothing when all are there.
-#   scripts/install-packages.sh PACKAGE...
+# not installed yet; does nothing when all are there. A name ending in ?
+# is a package that a release may lack (Debian testing has had no
+# hyperfine): installed where the archive has it, else said and skipped.
+#   scripts/install-packages.sh PACKAGE[?]...
 set -euo pipefail
 
-missing=()
+missing=() optional=()
 for package in "$@"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  name=${package%\?}
+  dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" && continue
+  if [[ "$package" == *\? ]]; then optional+=("$name"); else missing+=("$name"); fi
 done
-if ((${#missing[@]} > 0)); then
-  echo "installing: ${missing[*]}"
+if ((${#missing[@]} + ${#optional[@]} > 0)); then
   # Another apt on the machine (an unattended upgrade) holds the lock for a
   # while: wait for it rather than fail.
   apt-get update -qq -o DPkg::Lock::Timeout=600
+  for name in "${optional[@]}"; do
+    if apt-cache show "$name" >/dev/null 2>&1; then missing+=("$name")
+    else echo "not installing $name: this release's archive has no such package"; fi
+  done
+fi
+if ((${#missing[@]} > 0)); then
+  echo "installing: ${missing[*]}"
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
 fi
