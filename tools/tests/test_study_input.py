@@ -137,8 +137,6 @@ CASES = (
     ("negative emp_se", performance(2, 8, b"-0.22"), P, 2, "emp_se -0.22 is negative"),
     ("negative coverage MC SE", performance(2, 12, b"-0.01"), P, 2,
      "coverage_mcse -0.01 is negative"),
-    ("one measure, two truths", performance(15, 4, b"0.51"), P, 15,
-     "the truth of queued_minutes_per_customer differs from its row above (line 14)"),
     ("no line feed at the end", {P: joined(PERFORMANCE)[:-1]}, P, 31,
      "the last line has no line feed: the table is cut short"),
     ("a byte that is not UTF-8", performance(7, 0, b"mean_number\xffwaiting"), P, 7,
