@@ -29,7 +29,7 @@ fewest days each measure used.
 
 import math
 from dataclasses import dataclass
-from typing import BinaryIO, Optional
+from typing import BinaryIO, Iterator, Optional
 
 from .study import MEASURES
 from .table_input import (Opener, TableError, describe, fields, header, in_folder, lines_of,
@@ -86,11 +86,10 @@ class DaysNeeded:
     traces: tuple[Trace, ...]     # the same order
 
 
-def measure_in_turn(cell: str, index: int, path: str, number: int) -> str:
+def measure_in_turn(cell: str, index: int, path: str, number: int) -> None:
     if cell != MEASURES[index]:
         raise TableError(path, f"measure {describe(cell)} where {MEASURES[index]} comes next "
                                f"(one row per measure: {', '.join(MEASURES)})", number)
-    return cell
 
 
 def known_measure(cell: str, path: str, number: int) -> int:
@@ -109,7 +108,22 @@ def interval(cells: list[str], columns: tuple[str, ...], path: str,
     return mean, lower, upper
 
 
-def ends(path: str, rows: int, number: int) -> None:
+def measure_rows(stream: BinaryIO, path: str,
+                 columns: tuple[str, ...]) -> Iterator[tuple[int, list[str]]]:
+    """A table of one row per measure, in MEASURES order, after its header:
+    each row's line number and cells, its measure the one in turn."""
+    lines = lines_of(stream, path)
+    header(lines, path, columns)
+    rows = 0
+    number = 1
+    for number, text in lines:
+        if rows == len(MEASURES):
+            raise TableError(path, f"{describe(text)} after the {len(MEASURES)} rows of the "
+                                   f"table (one per measure)", number)
+        cells = fields(text, path, number, columns)
+        measure_in_turn(cells[0], rows, path, number)
+        rows += 1
+        yield number, cells
     if rows < len(MEASURES):
         raise TableError(path, f"the table ends before the row of {MEASURES[rows]}: it has one "
                                f"row per measure", number + 1)
@@ -118,16 +132,9 @@ def ends(path: str, rows: int, number: int) -> None:
 # --- days.csv and trace.csv ----------------------------------------------------
 
 def read_answers(stream: BinaryIO, path: str) -> tuple[Answer, ...]:
-    lines = lines_of(stream, path)
-    header(lines, path, DAYS_COLUMNS)
     answers: list[Answer] = []
-    number = 1
-    for number, text in lines:
-        if len(answers) == len(MEASURES):
-            raise TableError(path, f"{describe(text)} after the {len(MEASURES)} rows of the "
-                                   f"table (one per measure)", number)
-        cells = fields(text, path, number, DAYS_COLUMNS)
-        measure = measure_in_turn(cells[0], len(answers), path, number)
+    for number, cells in measure_rows(stream, path, DAYS_COLUMNS):
+        measure = cells[0]
         if cells[1:] == [""] * 5:
             answers.append(Answer(measure, None, math.nan, math.nan, math.nan, math.nan))
             continue
@@ -138,7 +145,6 @@ def read_answers(stream: BinaryIO, path: str) -> tuple[Answer, ...]:
         mean, lower, upper = interval(cells[2:5], DAYS_COLUMNS[2:5], path, number)
         answers.append(Answer(measure, days, mean, lower, upper,
                               not_negative(cells[5], "relative_half_width", path, number)))
-    ends(path, len(answers), number)
     return tuple(answers)
 
 
@@ -226,16 +232,9 @@ class Rule:
 
 
 def read_rule_rows(stream: BinaryIO, path: str) -> tuple[RuleRow, ...]:
-    lines = lines_of(stream, path)
-    header(lines, path, RULE_COLUMNS)
     rows: list[RuleRow] = []
-    number = 1
-    for number, text in lines:
-        if len(rows) == len(MEASURES):
-            raise TableError(path, f"{describe(text)} after the {len(MEASURES)} rows of the "
-                                   f"table (one per measure)", number)
-        cells = fields(text, path, number, RULE_COLUMNS)
-        measure = measure_in_turn(cells[0], len(rows), path, number)
+    for number, cells in measure_rows(stream, path, RULE_COLUMNS):
+        measure = cells[0]
         applications = whole(cells[1], "applications", path, number)
         not_reached = whole(cells[2], "not_reached", path, number)
         if applications < 1 or (rows and applications != rows[0].applications):
@@ -269,7 +268,6 @@ def read_rule_rows(stream: BinaryIO, path: str) -> tuple[RuleRow, ...]:
         rows.append(RuleRow(measure, applications, not_reached, days_mean, days_median,
                             days_p90, days_max, coverage, coverage_mcse, coverage_lower,
                             coverage_upper, within, within_mcse, truth, truth_mcse))
-    ends(path, len(rows), number)
     return tuple(rows)
 
 
