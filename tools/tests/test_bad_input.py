@@ -219,10 +219,11 @@ CASES = (
 class BadInput(support.TestCase):
     def test_table(self):
         with tempfile.TemporaryDirectory() as work:
-            out = os.path.join(work, "out")
-            for name, data, args, line, text in CASES:
+            for i, (name, data, args, line, text) in enumerate(CASES):
                 with self.subTest(name):
-                    os.makedirs(out, exist_ok=True)
+                    # A folder of its own: a case wrongly accepted fails alone.
+                    out = os.path.join(work, str(i))
+                    os.makedirs(out)
                     old = os.path.join(out, "timeline.svg")
                     with open(old, "wb") as f:
                         f.write(b"an earlier picture")

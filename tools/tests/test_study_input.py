@@ -231,13 +231,14 @@ class StudyInput(support.TestCase):
         # In process; test_a_bad_table_in_a_process runs one of them as the
         # command does.
         with tempfile.TemporaryDirectory() as work:
-            out = os.path.join(work, "out")
-            os.mkdir(out)
-            old = os.path.join(out, "study.svg")
-            with open(old, "wb") as f:
-                f.write(b"an earlier picture")
-            for name, files, named, line, text in CASES:
+            for i, (name, files, named, line, text) in enumerate(CASES):
                 with self.subTest(name):
+                    # A folder of its own: a case wrongly accepted fails alone.
+                    out = os.path.join(work, f"out{i}")
+                    os.mkdir(out)
+                    old = os.path.join(out, "study.svg")
+                    with open(old, "wb") as f:
+                        f.write(b"an earlier picture")
                     study = os.path.join(work, name.replace(" ", "_"))
                     shutil.copytree(FIXTURE, study)
                     for file, data in files.items():
