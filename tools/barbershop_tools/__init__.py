@@ -6,10 +6,10 @@ barbershop-tables turns it into CSV tables.
 The report is read whole (never more than the longest report can be) and
 checked before anything is drawn or written: its layout, labels and the
 form of each number; its 20 days and 4 interval reports; every customer row
-within its class's bounds and following from its predecessor the way the
-queue builds a day; each summary's count of customers against the day's
-rows. The summaries' other figures and the interval reports are the
-program's arithmetic, read as printed. Only a report that passes is used;
+on its own (its number, its class's bounds, end = start + service and the
+like); each summary's count of customers against the day's rows. How a
+row follows from the one before it, the summaries' other figures and the
+interval reports are the program's arithmetic, read as printed. Only a report that passes is used;
 pictures and tables go into temporary files that are renamed into place
 once all of them exist, and a failure or an interruption on the way puts
 the folder back as it was.
@@ -26,8 +26,12 @@ One module per concept, and one per command:
   summary     the run's six measures across its days: mean, sd, 95 % interval;
               the usage profile over the day, and quartiles
   pictures    the three pictures (matplotlib)
+  table_input reading the companions' CSV tables: lines, header, fields, numbers
   study       a simulation study's two tables, read and checked; a zip plot's ranks
   study_pictures  the study's picture (matplotlib)
+  study_days_picture  a study of several numbers of days, by days (matplotlib)
+  days_tables the days program's tables, read and checked
+  days_pictures  the days program's pictures (matplotlib)
   csv_tables  the CSV tables
   atomic      writing a set of files into a folder, all or none
   streams     standard output and error, whatever state they are in

@@ -15,7 +15,7 @@ from .printed import ReportError
 from .report import read_report
 from .streams import fail, say, write_output
 
-__all__ = ["ArgumentParser", "fail", "folder"]
+__all__ = ["ArgumentParser", "cannot_write", "fail", "folder"]
 
 
 class ArgumentParser(argparse.ArgumentParser):
@@ -61,6 +61,13 @@ class ArgumentParser(argparse.ArgumentParser):
             self.exit(2, f"{self.prog}: cannot read {source}: {e.strerror}")
         except ReportError as e:
             self.exit(2, f"{self.prog}: {e}")
+
+
+def cannot_write(prog: str, what: str, error: OSError, output_dir: str) -> int:
+    """Say that what could not be written (to the file named in the error,
+    else output_dir); the exit status for it, 1."""
+    target = error.filename if error.filename else output_dir
+    return fail(prog, f"cannot write {what} to {target}: {error.strerror}", 1)
 
 
 def folder(value: str) -> str:

@@ -28,13 +28,12 @@ fewest days each measure used.
 """
 
 import math
-import os
 from dataclasses import dataclass
-from typing import BinaryIO, Optional
+from typing import BinaryIO, Iterator, Optional
 
 from .study import MEASURES
-from .table_input import (TableError, describe, fields, header, lines_of, not_negative,
-                          ordered, real, share, whole)
+from .table_input import (Opener, TableError, describe, fields, header, in_folder, lines_of,
+                          not_negative, ordered, real, share, whole)
 
 DAYS = "days.csv"
 TRACE = "trace.csv"
@@ -87,11 +86,10 @@ class DaysNeeded:
     traces: tuple[Trace, ...]     # the same order
 
 
-def measure_in_turn(cell: str, index: int, path: str, number: int) -> str:
+def measure_in_turn(cell: str, index: int, path: str, number: int) -> None:
     if cell != MEASURES[index]:
         raise TableError(path, f"measure {describe(cell)} where {MEASURES[index]} comes next "
                                f"(one row per measure: {', '.join(MEASURES)})", number)
-    return cell
 
 
 def known_measure(cell: str, path: str, number: int) -> int:
@@ -110,7 +108,22 @@ def interval(cells: list[str], columns: tuple[str, ...], path: str,
     return mean, lower, upper
 
 
-def ends(path: str, rows: int, number: int) -> None:
+def measure_rows(stream: BinaryIO, path: str,
+                 columns: tuple[str, ...]) -> Iterator[tuple[int, list[str]]]:
+    """A table of one row per measure, in MEASURES order, after its header:
+    each row's line number and cells, its measure the one in turn."""
+    lines = lines_of(stream, path)
+    header(lines, path, columns)
+    rows = 0
+    number = 1
+    for number, text in lines:
+        if rows == len(MEASURES):
+            raise TableError(path, f"{describe(text)} after the {len(MEASURES)} rows of the "
+                                   f"table (one per measure)", number)
+        cells = fields(text, path, number, columns)
+        measure_in_turn(cells[0], rows, path, number)
+        rows += 1
+        yield number, cells
     if rows < len(MEASURES):
         raise TableError(path, f"the table ends before the row of {MEASURES[rows]}: it has one "
                                f"row per measure", number + 1)
@@ -119,16 +132,9 @@ def ends(path: str, rows: int, number: int) -> None:
 # --- days.csv and trace.csv ----------------------------------------------------
 
 def read_answers(stream: BinaryIO, path: str) -> tuple[Answer, ...]:
-    lines = lines_of(stream, path)
-    header(lines, path, DAYS_COLUMNS)
     answers: list[Answer] = []
-    number = 1
-    for number, text in lines:
-        if len(answers) == len(MEASURES):
-            raise TableError(path, f"{describe(text)} after the {len(MEASURES)} rows of the "
-                                   f"table (one per measure)", number)
-        cells = fields(text, path, number, DAYS_COLUMNS)
-        measure = measure_in_turn(cells[0], len(answers), path, number)
+    for number, cells in measure_rows(stream, path, DAYS_COLUMNS):
+        measure = cells[0]
         if cells[1:] == [""] * 5:
             answers.append(Answer(measure, None, math.nan, math.nan, math.nan, math.nan))
             continue
@@ -139,14 +145,13 @@ def read_answers(stream: BinaryIO, path: str) -> tuple[Answer, ...]:
         mean, lower, upper = interval(cells[2:5], DAYS_COLUMNS[2:5], path, number)
         answers.append(Answer(measure, days, mean, lower, upper,
                               not_negative(cells[5], "relative_half_width", path, number)))
-    ends(path, len(answers), number)
     return tuple(answers)
 
 
 def read_trace(stream: BinaryIO, path: str, answers: tuple[Answer, ...]) -> tuple[Trace, ...]:
     """trace.csv: each measure's days in turn from day 3, in whatever
-    order the measures' rows interleave; each measure up to its answer
-    at least."""
+    order the measures' rows interleave (the day of a measure's answer is
+    kept however the trace is thinned)."""
     lines = lines_of(stream, path)
     header(lines, path, TRACE_COLUMNS)
     traces = tuple(Trace([], [], [], []) for _ in MEASURES)
@@ -174,32 +179,17 @@ def read_trace(stream: BinaryIO, path: str, answers: tuple[Answer, ...]) -> tupl
             trace.mean.append(mean)
             trace.lower.append(lower)
             trace.upper.append(upper)
-    for answer, trace in zip(answers, traces):
-        if answer.days is not None and trace.last < answer.days:
-            raise TableError(path, f"the table ends before day {answer.days} of "
-                                   f"{answer.measure}, the day days.csv gives it", number + 1)
     return traces
 
 
 def read_days_needed(folder: str) -> DaysNeeded:
     """days.csv and trace.csv in folder."""
-    readable(folder)
-    try:
-        path = os.path.join(folder, DAYS)
-        with open(path, "rb") as stream:
-            answers = read_answers(stream, path)
-        path = os.path.join(folder, TRACE)
-        with open(path, "rb") as stream:
-            traces = read_trace(stream, path, answers)
-    except OSError as e:
-        raise TableError(None, f"cannot read {e.filename or folder}: {e.strerror}") from None
-    return DaysNeeded(answers, traces)
-
-
-def readable(folder: str) -> None:
-    if not os.path.isdir(folder):
-        reason = "No such file or directory" if not os.path.exists(folder) else "Not a directory"
-        raise TableError(None, f"cannot read the folder {folder}: {reason}")
+    def read(table: Opener) -> DaysNeeded:
+        with table(DAYS) as stream:
+            answers = read_answers(stream, stream.name)
+        with table(TRACE) as stream:
+            return DaysNeeded(answers, read_trace(stream, stream.name, answers))
+    return in_folder(folder, "the folder", read)
 
 
 # --- rule.csv and applications.csv ----------------------------------------------
@@ -242,16 +232,9 @@ class Rule:
 
 
 def read_rule_rows(stream: BinaryIO, path: str) -> tuple[RuleRow, ...]:
-    lines = lines_of(stream, path)
-    header(lines, path, RULE_COLUMNS)
     rows: list[RuleRow] = []
-    number = 1
-    for number, text in lines:
-        if len(rows) == len(MEASURES):
-            raise TableError(path, f"{describe(text)} after the {len(MEASURES)} rows of the "
-                                   f"table (one per measure)", number)
-        cells = fields(text, path, number, RULE_COLUMNS)
-        measure = measure_in_turn(cells[0], len(rows), path, number)
+    for number, cells in measure_rows(stream, path, RULE_COLUMNS):
+        measure = cells[0]
         applications = whole(cells[1], "applications", path, number)
         not_reached = whole(cells[2], "not_reached", path, number)
         if applications < 1 or (rows and applications != rows[0].applications):
@@ -285,7 +268,6 @@ def read_rule_rows(stream: BinaryIO, path: str) -> tuple[RuleRow, ...]:
         rows.append(RuleRow(measure, applications, not_reached, days_mean, days_median,
                             days_p90, days_max, coverage, coverage_mcse, coverage_lower,
                             coverage_upper, within, within_mcse, truth, truth_mcse))
-    ends(path, len(rows), number)
     return tuple(rows)
 
 
@@ -297,15 +279,13 @@ def bins(fewest: int, most: int) -> tuple[int, ...]:
 
 
 def read_applications(stream: BinaryIO, path: str,
-                      rows: tuple[RuleRow, ...]) -> list[Optional[int]]:
-    """applications.csv: applications 1 to N, each with a row per measure in
-    turn and one start state; as many without an answer per measure as
-    rule.csv's not_reached. The fewest days each measure used (None where
-    it found no answer)."""
+                      rows: tuple[RuleRow, ...]) -> list[Optional[tuple[int, int]]]:
+    """applications.csv: applications 1 to N (rule.csv's count), each with a
+    row per measure in turn and one start state. The fewest and the most
+    days each measure used (None where it found no answer)."""
     lines = lines_of(stream, path)
     header(lines, path, APPLICATIONS_COLUMNS)
-    fewest: list[Optional[int]] = [None] * len(MEASURES)
-    missing = [0] * len(MEASURES)
+    used: list[Optional[tuple[int, int]]] = [None] * len(MEASURES)
     seen = 0   # rows read
     state = ""
     number = 1
@@ -330,36 +310,29 @@ def read_applications(stream: BinaryIO, path: str,
         measure_in_turn(cells[2], index, path, number)
         seen += 1
         if cells[3:] == [""] * 4:
-            missing[index] += 1
             continue
         days = whole(cells[3], "days", path, number)
         interval(cells[4:7], APPLICATIONS_COLUMNS[4:7], path, number)
-        if not FIRST_DAY <= days <= rows[index].days_max:
-            raise TableError(path, f"days {days} of {cells[2]}: outside day {FIRST_DAY} to "
-                                   f"the days_max {rows[index].days_max:g} rule.csv gives",
-                             number)
-        least = fewest[index]
-        fewest[index] = days if least is None else min(least, days)
+        if days < FIRST_DAY:
+            raise TableError(path, f"days {days} of {cells[2]}: the rule answers on day "
+                                   f"{FIRST_DAY} at the earliest", number)
+        seen_days = used[index]
+        used[index] = ((days, days) if seen_days is None
+                       else (min(seen_days[0], days), max(seen_days[1], days)))
     if seen < applications * len(MEASURES):
         raise TableError(path, f"the table ends after {seen // len(MEASURES)} whole "
                                f"applications of the {applications} rule.csv counts",
                          number + 1 if seen % len(MEASURES) == 0 else number)
-    for row, count in zip(rows, missing):
-        if count != row.not_reached:
-            raise TableError(path, f"{count} applications of {row.measure} without an answer, "
-                                   f"where rule.csv counts {row.not_reached}")
-    return fewest
+    return used
 
 
-def count_days(stream: BinaryIO, path: str, rows: tuple[RuleRow, ...],
-               fewest: list[Optional[int]]) -> tuple[Histogram, ...]:
+def count_days(stream: BinaryIO, used: list[Optional[tuple[int, int]]]) -> tuple[Histogram, ...]:
     """applications.csv, read before, read again: each measure's days
     counted into bins from the fewest days it used to the most."""
     histograms = tuple(
         Histogram(edges, [0] * (len(edges) - 1)) for edges in
-        (bins(least, int(row.days_max)) if least is not None else (FIRST_DAY, FIRST_DAY + 1)
-         for least, row in zip(fewest, rows)))
-    lines = lines_of(stream, path)
+        (bins(*days) if days is not None else (FIRST_DAY, FIRST_DAY + 1) for days in used))
+    lines = lines_of(stream, stream.name)
     next(lines)
     for number, text in lines:
         cells = text.split(",")
@@ -372,16 +345,11 @@ def count_days(stream: BinaryIO, path: str, rows: tuple[RuleRow, ...],
 
 def read_rule(folder: str) -> Rule:
     """rule.csv and applications.csv in folder."""
-    readable(folder)
-    try:
-        path = os.path.join(folder, RULE)
-        with open(path, "rb") as stream:
-            rows = read_rule_rows(stream, path)
-        path = os.path.join(folder, APPLICATIONS)
-        with open(path, "rb") as stream:
-            fewest = read_applications(stream, path, rows)
+    def read(table: Opener) -> Rule:
+        with table(RULE) as stream:
+            rows = read_rule_rows(stream, stream.name)
+        with table(APPLICATIONS) as stream:
+            used = read_applications(stream, stream.name, rows)
             stream.seek(0)
-            histograms = count_days(stream, path, rows, fewest)
-    except OSError as e:
-        raise TableError(None, f"cannot read {e.filename or folder}: {e.strerror}") from None
-    return Rule(rows, histograms)
+            return Rule(rows, count_days(stream, used))
+    return in_folder(folder, "the folder", read)

@@ -11,7 +11,7 @@ import math
 import sys
 from typing import Any, Callable, Optional, Sequence
 
-from .arguments import ArgumentParser, fail, folder
+from .arguments import ArgumentParser, cannot_write, fail, folder
 from .atomic import Writer, write_all
 from .days_tables import read_days_needed, read_rule
 from .model import REPLICATIONS, Report
@@ -189,8 +189,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         return fail(PROG, f"cannot draw: {sys.executable} has no matplotlib "
                     f"(on Debian: apt install python3-matplotlib)", 1)
     except OSError as e:
-        target = e.filename if e.filename else args.output_dir
-        return fail(PROG, f"cannot write the pictures to {target}: {e.strerror}", 1)
+        return cannot_write(PROG, "the pictures", e, args.output_dir)
     return 0
 
 

@@ -6,7 +6,8 @@ which reads a report's labelled lines one after another.
 
 A real is read as the program writes one, C's %g of a float: six
 significant digits at most, no trailing zero, an exponent only where %g
-gives one, and a value a float holds. What the value is, is the program's
+gives one (the number pattern the tables' reader uses too), and a value
+a float holds. What the value is, is the program's
 business: a reader takes it as printed.
 """
 
@@ -14,6 +15,7 @@ import re
 from typing import Callable, Optional
 
 from .model import Printed
+from .table_input import NUMBER_RE, describe
 
 SUMMARY_LABELS = ("Sum Of Customers:", "MaxStopInQueue Is:",
                   "AvrageTimeStopInQueue Is:", "AvrageStopInQueue Is:",
@@ -41,7 +43,6 @@ UPPER_LABEL = "Final_Result2:"
 # five digits (its whole numbers are 16-bit; none of them is negative).
 INTEGER_DIGITS = 5
 INTEGER = r"(?:0|[1-9][0-9]{0,%d})" % (INTEGER_DIGITS - 1)
-REAL = r"-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:e[+-][0-9]+)?"
 # Each cell of a customer row is followed by this.
 CELL_SPACE = "    "
 ROW_RE = re.compile(r"(?:" + INTEGER + CELL_SPACE + r"){9}")
@@ -50,7 +51,6 @@ ROW_RE = re.compile(r"(?:" + INTEGER + CELL_SPACE + r"){9}")
 ROW_SHAPE_RE = re.compile(r"(?:-?[0-9]+" + CELL_SPACE + r"){9}")
 INTEGER_RE = re.compile(INTEGER)
 SIGNED_DIGITS_RE = re.compile(r"-?[0-9]+")
-REAL_RE = re.compile(REAL)
 # Any byte but a printable ASCII character, LF or CR.
 BAD_BYTE_RE = re.compile(rb"[^\n\r -~]")
 # A carriage return that is not the first half of a CR LF line end.
@@ -84,20 +84,13 @@ def not_an_integer(text: str) -> str:
             f"({INTEGER_DIGITS} at most)")
 
 
-def describe(text: str) -> str:
-    """A short, printable rendering of a line for error messages."""
-    if len(text) > 40:
-        text = text[:37] + "..."
-    return repr(text)
-
-
 # The largest finite float, as %g prints it: a printed real is no larger.
 LARGEST_REAL = 3.40282e+38
 
 
 def not_a_real(text: str) -> Optional[str]:
     """Why text is not a real as the program prints one, or None if it is."""
-    if not REAL_RE.fullmatch(text):
+    if not NUMBER_RE.fullmatch(text):
         return "not a number"
     value = float(text)
     if abs(value) > LARGEST_REAL:

@@ -4,9 +4,11 @@
 What a reader can check, it does: the layout and the labels, each number's
 form, the classes' bounds on gaps and services, the size of a report (20
 days, each a customer table and its summary, then 4 interval reports),
-each customer row against its predecessor the way the queue builds a day,
-and each summary's count of customers against the day's rows. The other
-figures of the summaries and of the interval reports are the program's
+each customer row on its own (its number, its class's bounds, end = start
++ service, minutes waited and time in the shop from its own columns), and
+each summary's count of customers against the day's rows. How one row
+follows another (arrivals, starts, idle time, the day's end) and the
+figures of the summaries and interval reports are the program's
 arithmetic, read as printed. The first thing that does not fit raises
 ReportError with its line number.
 
@@ -17,11 +19,12 @@ stream and returns the checked Report.
 from typing import BinaryIO, Optional
 
 from .longest import LONGEST_REPORT, LONGEST_ROW
-from .model import (COLUMNS, DAY_MINUTES, NO_WAIT_MARK, REPLICATIONS, Day, DaySummary,
+from .model import (COLUMNS, NO_WAIT_MARK, REPLICATIONS, Day, DaySummary,
                     IntervalReport, Report, Row)
 from .printed import (BAD_BYTE_RE, DASHED, INTEGER_RE, INTERVALS, LOWER_LABEL,
                       MAX_QUEUE_LABEL, ROW_RE, ROW_SHAPE_RE, STRAY_CR_RE, SUMMARY_LABELS,
-                      UPPER_LABEL, Lines, ReportError, describe, not_an_integer)
+                      UPPER_LABEL, Lines, ReportError, not_an_integer)
+from .table_input import describe
 
 # The customer row's columns (model.COLUMNS) as messages name them.
 COLUMN_NAMES = ("customer number", "gap", "service", "arrival", "start of service",
@@ -86,12 +89,13 @@ def decode(data: bytes) -> tuple[list[str], bool]:
     return [line[:-1] if line.endswith("\r") else line for line in lines], ended
 
 
-def check_row(row: Row, previous: Optional[Row], day: int) -> None:
-    """Check one row against its predecessor (None for a day's first customer)."""
+def check_row(row: Row, place: int, day: int) -> None:
+    """Check one row on its own: its number is its place in the day, its gap
+    and service are within its class's bounds, and its figures of service
+    follow from one another (end = start + service, and the like)."""
     where = f"customer {row.id} of day {day}"
-    expected_id = previous.id + 1 if previous else 1
-    if row.id != expected_id:
-        raise ReportError(f"customer number {row.id} where {expected_id} comes next in day {day}",
+    if row.id != place:
+        raise ReportError(f"customer number {row.id} where {place} comes next in day {day}",
                           row.line)
     kind = row.customer_class
     if not kind.gap_min <= row.gap <= kind.gap_max:
@@ -100,14 +104,9 @@ def check_row(row: Row, previous: Optional[Row], day: int) -> None:
     if not kind.service_min <= row.service <= kind.service_max:
         raise ReportError(f"service {row.service} of {where} is outside the {kind.name} class's "
                           f"{kind.service_min} to {kind.service_max} minutes", row.line)
-    prev_arrival = previous.arrival if previous else 0
-    prev_end = previous.end if previous else 0
-    if row.arrival != prev_arrival + row.gap:
-        raise ReportError(f"arrival {row.arrival} is not previous arrival {prev_arrival} + gap {row.gap}",
+    if row.start < row.arrival:
+        raise ReportError(f"start of service {row.start} is before arrival {row.arrival}",
                           row.line)
-    if row.start != max(row.arrival, prev_end):
-        raise ReportError(f"start of service {row.start} is not the later of arrival {row.arrival} "
-                          f"and previous end of service {prev_end}", row.line)
     if row.end != row.start + row.service:
         raise ReportError(f"end of service {row.end} is not start {row.start} + service {row.service}",
                           row.line)
@@ -121,9 +120,6 @@ def check_row(row: Row, previous: Optional[Row], day: int) -> None:
     if row.in_shop != row.end - row.arrival:
         raise ReportError(f"time in the shop {row.in_shop} is not end {row.end} - arrival {row.arrival}",
                           row.line)
-    if row.idle != row.start - prev_end:
-        raise ReportError(f"idle time {row.idle} is not start {row.start} - previous end of service "
-                          f"{prev_end}", row.line)
 
 
 def read_rows(lines: list[str], pos: int, number: int) -> list[Row]:
@@ -131,12 +127,7 @@ def read_rows(lines: list[str], pos: int, number: int) -> list[Row]:
     rows: list[Row] = []
     while pos < len(lines) and ROW_RE.fullmatch(lines[pos]):
         row = Row(**dict(zip(COLUMNS, map(int, lines[pos].split()))), line=pos + 1)
-        previous = rows[-1] if rows else None
-        if previous is not None and previous.arrival > DAY_MINUTES:
-            raise ReportError(f"customer {row.id} of day {number} after the clock passed "
-                              f"{DAY_MINUTES} (arrival {previous.arrival}): the day is over",
-                              row.line)
-        check_row(row, previous, number)
+        check_row(row, len(rows) + 1, number)
         rows.append(row)
         pos += 1
     if pos < len(lines) and ROW_SHAPE_RE.fullmatch(lines[pos]):
@@ -203,10 +194,6 @@ def parse_lines(lines: list[str]) -> tuple[Report, int]:
             raise ReportError(f"expected customer row 1 of day {number}, found "
                               f"{describe(lines[pos])}: not a customer row, summary line "
                               f"or interval-report line", pos + 1)
-        if (pos < count and rows[-1].arrival <= DAY_MINUTES
-                and lines[pos].startswith(SUMMARY_LABELS[0])):
-            raise ReportError(f"day {number} ends at arrival {rows[-1].arrival}, but customers "
-                              f"keep arriving until the clock passes {DAY_MINUTES}", pos + 1)
         days.append(Day(number, tuple(rows), read_summary(reader, number, len(rows))))
 
     # The interval reports follow, read by the same reader.

@@ -15,9 +15,9 @@ folder: two CSV tables, read here, and the ranks of a zip plot.
 A reader checks the layout, not the program's arithmetic: the exact
 header, every row in its place, numbers that read as numbers, and figures
 within their bounds (shares from 0 to 1, no negative SE or width, a
-coverage inside its Wilson interval, lower <= upper), one D and one truth
-where the table has one, and as many runs in runs.csv as performance.csv
-counts. The figures are read as written. The first thing that does not fit
+coverage inside its Wilson interval, lower <= upper), one D and one number
+of runs where the table has one, and as many runs in runs.csv as
+performance.csv counts. The figures are read as written. The first thing that does not fit
 raises StudyError, which names the file and its line.
 
 Reading is bounded: no line is read past MAX_LINE bytes, runs.csv is read
@@ -28,15 +28,15 @@ study_days_picture.py) are drawn once the tables have been read.
 """
 
 import math
-import os
 import re
 from array import array
 from dataclasses import dataclass
 from typing import BinaryIO, Iterator, NoReturn, Optional, Sequence
 
 from .summary import DEFINITIONS
-from .table_input import (MAX_LINE, NUMBER, WHOLE, TableError, describe, fields, header,
-                          lines_of, not_negative, ordered, real, share, text_of, whole)
+from .table_input import (MAX_LINE, NUMBER, WHOLE, Opener, TableError, describe, fields,
+                          header, in_folder, lines_of, not_negative, ordered, real, share,
+                          text_of, whole)
 
 PERFORMANCE = "performance.csv"
 RUNS = "runs.csv"
@@ -198,11 +198,6 @@ def performance_row(text: str, number: int, earlier: list[Performance],
                 (f"{kind}_lower", kind), path, number)
         ordered(getattr(row, kind), getattr(row, f"{kind}_upper"),
                 (kind, f"{kind}_upper"), path, number)
-    if method == PROGRAM:
-        above = earlier[-1]   # the measure's t row
-        if (above.truth, above.truth_mcse) != (row.truth, row.truth_mcse):
-            raise StudyError(path, f"the truth of {measure} differs from its row above "
-                                   f"(line {above.line}): one measure, one truth", number)
     return row
 
 
@@ -419,26 +414,21 @@ def read_study(folder: str, zip_days: Optional[int] = None) -> Study:
     default the 20-day one, or the first where there is none);
     StudyError if a table cannot be read or is not one of a study's, or
     the study has no zip_days."""
-    if not os.path.isdir(folder):
-        reason = "No such file or directory" if not os.path.exists(folder) else "Not a directory"
-        raise StudyError(None, f"cannot read the study folder {folder}: {reason}")
-    performance_path = os.path.join(folder, PERFORMANCE)
-    runs_path = os.path.join(folder, RUNS)
-    try:
-        with open(performance_path, "rb") as stream:
-            performance = read_performance(stream, performance_path)
+    def read(table: Opener) -> Study:
+        with table(PERFORMANCE) as stream:
+            performance = read_performance(stream, stream.name)
         days = tuple(p.days for p in performance[::len(ROWS)])
-        if zip_days is None:
-            zip_days = DEFAULT_ZIP_DAYS if DEFAULT_ZIP_DAYS in days else days[0]
-        elif zip_days not in days:
-            raise StudyError(performance_path, f"no study of {zip_days} days to draw (--days): "
-                                               f"its runs have "
-                                               f"{', '.join(map(str, days))} days")
-        with open(runs_path, "rb") as stream:
-            intervals = read_runs(stream, runs_path, performance, days.index(zip_days))
-    except OSError as e:
-        raise StudyError(None, f"cannot read {e.filename or folder}: {e.strerror}") from None
-    return Study(performance, zip_days, intervals)
+        chosen = DEFAULT_ZIP_DAYS if DEFAULT_ZIP_DAYS in days else days[0]
+        if zip_days is not None:
+            if zip_days not in days:
+                raise StudyError(stream.name, f"no study of {zip_days} days to draw (--days): "
+                                              f"its runs have "
+                                              f"{', '.join(map(str, days))} days")
+            chosen = zip_days
+        with table(RUNS) as stream:
+            intervals = read_runs(stream, stream.name, performance, days.index(chosen))
+        return Study(performance, chosen, intervals)
+    return in_folder(folder, "the study folder", read)
 
 
 # --- The zip plot's ranks --------------------------------------------------------

@@ -3,17 +3,20 @@
 days program's): lines of bounded length ending in LF or CR LF, an exact
 header, rows of a fixed number of fields, numbers as C's %g writes them.
 The first thing that does not fit raises TableError, which names the file
-and its line.
+and its line. The report's reader (printed.py) shares the number pattern
+and describe().
 """
 
 import math
+import os
 import re
-from typing import BinaryIO, Iterator, Optional
+from typing import BinaryIO, Callable, Iterator, Optional, TypeVar
 
 # No line of these tables is longer (their rows are under 200 bytes).
 MAX_LINE = 300
 
 WHOLE = r"(?:0|[1-9][0-9]*)"
+# A number as C's %g writes one.
 NUMBER = r"-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:e[+-][0-9]+)?"
 WHOLE_RE = re.compile(WHOLE)
 NUMBER_RE = re.compile(NUMBER)
@@ -41,6 +44,24 @@ def describe(text: str) -> str:
     if len(text) > 40:
         text = text[:37] + "..."
     return repr(text)
+
+
+# Opens a table of the folder by its name, for reading in binary.
+Opener = Callable[[str], BinaryIO]
+Tables = TypeVar("Tables")
+
+
+def in_folder(folder: str, called: str, read: Callable[[Opener], Tables]) -> Tables:
+    """read(table) with table opening the named tables of folder; TableError
+    for a folder, called `called` in the message, or a table that cannot be
+    read."""
+    if not os.path.isdir(folder):
+        reason = "No such file or directory" if not os.path.exists(folder) else "Not a directory"
+        raise TableError(None, f"cannot read {called} {folder}: {reason}")
+    try:
+        return read(lambda name: open(os.path.join(folder, name), "rb"))
+    except OSError as e:
+        raise TableError(None, f"cannot read {e.filename or folder}: {e.strerror}") from None
 
 
 def lines_of(stream: BinaryIO, path: str, first: int = 1) -> Iterator[tuple[int, str]]:

@@ -9,7 +9,7 @@ import argparse
 import sys
 from typing import Optional, Sequence
 
-from .arguments import ArgumentParser, fail, folder
+from .arguments import ArgumentParser, cannot_write, folder
 from .atomic import Writer, write_all
 from .csv_tables import TABLES, table_csv
 from .model import Report
@@ -95,8 +95,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     try:
         write_tables(report, args.output_dir)
     except OSError as e:
-        target = e.filename if e.filename else args.output_dir
-        return fail(PROG, f"cannot write the tables to {target}: {e.strerror}", 1)
+        return cannot_write(PROG, "the tables", e, args.output_dir)
     return 0
 
 

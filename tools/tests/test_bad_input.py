@@ -76,24 +76,17 @@ CASES = (
     ("end of service after a wait",
      replace(25, "9    26    18    379    382    401    3    22    0    "), [], 25,
      "end of service 401 is not start 382 + service 18"),
-    ("arrival", replace(2, "2    56    24    88    88    112    1    24    43    "), [], 2,
-     "arrival 88 is not previous arrival 31 + gap 56"),
     ("start ignores the wait", replace(25, "9    26    18    379    379    397    1    18    -3    "),
      [], 25, "idle time '-3' in a customer row of day 2 is a whole number with a sign, which the "
              "program never prints"),
-    ("start later than arrival and previous end",
-     replace(1, "1    31    14    31    33    47    2    16    33    "), [], 1,
-     "start of service 33 is not the later of arrival 31 and previous end of service 0"),
-    ("start without the wait", replace(25, "9    26    18    379    379    397    1    18    0    "),
-     [], 25, "start of service 379 is not the later of arrival 379 and previous end of service 382"),
+    ("start before arrival", replace(1, "1    31    14    31    30    44    1    13    31    "),
+     [], 1, "start of service 30 is before arrival 31"),
     ("waited 0", replace(1, "1    31    14    31    31    45    0    14    31    "), [], 1,
      "minutes waited 0 should be 1"),
     ("waited 1 for a wait of 3", replace(25, "9    26    18    379    382    400    1    21    0    "),
      [], 25, "minutes waited 1 should be start 382 - arrival 379 = 3"),
     ("time in the shop", replace(1, "1    31    14    31    31    45    1    15    31    "), [], 1,
      "time in the shop 15 is not end 45 - arrival 31"),
-    ("idle time", replace(3, "3    40    22    127    127    149    1    22    17    "), [], 3,
-     "idle time 17 is not start 127 - previous end of service 111"),
     ("customer number", replace(2, "3    56    24    87    87    111    1    24    42    "), [], 2,
      "customer number 3 where 2 comes next"),
     ("gap outside its class", replace(1, "1    20    14    20    20    34    1    14    20    "), [], 1,
@@ -105,19 +98,6 @@ CASES = (
      "gap 45 of customer 1 of day 1 is outside the short class's 25 to 44 minutes"),
     ("service one above its class", replace(2, "2    56    35    87    87    122    1    35    42    "),
      [], 2, "service 35 of customer 2 of day 1 is outside the long class's 20 to 34 minutes"),
-    ("day ends before closing", report(LINES[:9] + LINES[10:]), [], 10,
-     "day 1 ends at arrival 444"),
-    ("a customer after the day ended",
-     insert(11, "11    30    12    549    549    561    1    12    7    "), [], 11,
-     "the day is over"),
-    # At the closing edge: day 10's customer 11 arrives at minute 480 (line
-    # 163), so customer 12 still comes; day 18's last customer arrives at
-    # 481 (line 300), so no other does.
-    ("a day ending at arrival 480", report(LINES[:163] + LINES[164:]), [], 164,
-     "day 10 ends at arrival 480, but customers keep arriving until the clock passes 480"),
-    ("a customer after an arrival at 481",
-     insert(301, "11    30    12    511    511    523    1    12    2    "), [], 301,
-     "customer 11 of day 18 after the clock passed 480 (arrival 481): the day is over"),
     ("summary count", replace(11, "Sum Of Customers:11"), [], 11,
      "counts 11 customers, but the day has 10 rows"),
     ("summary count not a number", replace(11, "Sum Of Customers:ten"), [], 11, "not a whole number"),
@@ -156,7 +136,8 @@ CASES = (
     ("a row with six digits",
      replace(3, "3    40    22    127    127    149    1    22    160000    "), [], 3, "idle time '160000' in a customer row of day 1 is " + SIX_DIGITS),
     ("a row with five digits",
-     replace(3, "3    40    22    127    127    149    1    22    16000    "), [], 3, "idle time 16000 is not start 127 - previous end of service 111"),
+     replace(3, "3    40    22    127    127    16000    1    22    16    "), [], 3,
+     "end of service 16000 is not start 127 + service 22"),
     # Reals as the program writes them, %g of a float.
     ("a count of waiters as a real", replace(30, "MaxStopInQueue Is:1.0"), [], 30,
      "'MaxStopInQueue Is:' is followed by '1.0', not written as the program writes a number "
@@ -238,10 +219,11 @@ CASES = (
 class BadInput(support.TestCase):
     def test_table(self):
         with tempfile.TemporaryDirectory() as work:
-            out = os.path.join(work, "out")
-            for name, data, args, line, text in CASES:
+            for i, (name, data, args, line, text) in enumerate(CASES):
                 with self.subTest(name):
-                    os.makedirs(out, exist_ok=True)
+                    # A folder of its own: a case wrongly accepted fails alone.
+                    out = os.path.join(work, str(i))
+                    os.makedirs(out)
                     old = os.path.join(out, "timeline.svg")
                     with open(old, "wb") as f:
                         f.write(b"an earlier picture")

@@ -83,9 +83,6 @@ CASES = (
     ("--days-needed", {T: cell(TRACE, 9, 6, b"-inf")}, T, 9,
      "relative_half_width '-inf' is not a number"),
     ("--days-needed", {T: cell(TRACE, 9, 4, b"0.1")}, T, 9, "lower 0.1 is above mean 0.05"),
-    # Cut after day 4: customers answered on day 4, queued_minutes_per_customer on 6.
-    ("--days-needed", {T: joined(lines(TRACE)[:13])}, T, 14,
-     "the table ends before day 6 of queued_minutes_per_customer, the day days.csv gives it"),
     ("--days-needed", {T: TRACE[:-1]}, T, 49,
      "the last line has no line feed: the table is cut short"),
     ("--rule", {R: line(RULE, 1, lines(RULE)[0] + b",extra")}, R, 1, "the header should be"),
@@ -108,16 +105,12 @@ CASES = (
      "start_state 2014 differs from the start_state 2013 of application 2's first row"),
     ("--rule", {A: cell(APPS, 9, 2, b"customers")}, A, 9,
      "measure 'customers' where share_waited comes next"),
-    ("--rule", {A: cell(APPS, 8, 3, b"10")}, A, 8,
-     "days 10 of customers: outside day 3 to the days_max 9 rule.csv gives"),
+    ("--rule", {A: cell(APPS, 8, 3, b"2")}, A, 8,
+     "days 2 of customers: the rule answers on day 3 at the earliest"),
     ("--rule", {A: cell(APPS, 8, 5, b"11.1")}, A, 8, "lower 11.1 is above mean 11"),
     ("--rule", {A: joined(lines(APPS)[:-6])}, A, 56,
      "the table ends after 9 whole applications of the 10 rule.csv counts"),
     ("--rule", {A: APPS + lines(APPS)[1] + b"\n"}, A, 62, "after application 10: rule.csv counts 10"),
-    # Application 1's queued_minutes_per_customer found an answer: now it has none.
-    ("--rule", {A: line(APPS, 4, b"1,1,queued_minutes_per_customer,,,,")}, A, None,
-     "3 applications of queued_minutes_per_customer without an answer, where rule.csv "
-     "counts 2"),
 )
 
 

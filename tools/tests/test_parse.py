@@ -236,3 +236,33 @@ class ExactlyAsPrinted(support.TestCase):
                          -7: report.interval("delay").upper,
                          -1: report.interval("idle").upper}[line]
                 self.assertEqual(found.text, other.partition(":")[2])
+
+
+class RowsReadAsPrinted(support.TestCase):
+    """Each customer row is checked on its own; how it follows from the row
+    before it (its arrival, start of service and idle time, where the day
+    closes) is the program's arithmetic, read as printed."""
+
+    def test_rows_that_do_not_follow_from_the_one_before_are_read(self):
+        lines = support.golden_bytes().decode("ascii").split("\n")[:-1]
+        cases = (  # (line, new text) edits, the line of a row read, its columns as read
+            # An idle time that is not start - previous end (111).
+            ({3: "3    40    22    127    127    149    1    22    17    "}, 3,
+             (3, 40, 22, 127, 127, 149, 1, 22, 17)),
+            # A gap that is not arrival - previous arrival (87 - 31 = 56).
+            ({2: "2    60    24    87    87    111    1    24    42    "}, 2,
+             (2, 60, 24, 87, 87, 111, 1, 24, 42)),
+            # Served on arrival although the previous customer ends at 382.
+            ({25: "9    26    18    379    379    397    1    18    0    "}, 25,
+             (9, 26, 18, 379, 379, 397, 1, 18, 0)),
+            # Day 1 closed after 9 customers, at arrival 444 (before minute 480).
+            ({10: None, 11: "Sum Of Customers:9"}, 9,
+             (9, 44, 21, 444, 444, 465, 1, 21, 21)),
+        )
+        for edits, line, columns in cases:
+            with self.subTest(edits=edits):
+                changed = [edits.get(i + 1, text) for i, text in enumerate(lines)]
+                data = ("\n".join(t for t in changed if t is not None) + "\n").encode("ascii")
+                report = parse_report(data)
+                row = next(r for day in report.days for r in day.rows if r.line == line)
+                self.assertEqual(tuple(getattr(row, c) for c in COLUMNS), columns)

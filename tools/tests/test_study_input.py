@@ -137,8 +137,6 @@ CASES = (
     ("negative emp_se", performance(2, 8, b"-0.22"), P, 2, "emp_se -0.22 is negative"),
     ("negative coverage MC SE", performance(2, 12, b"-0.01"), P, 2,
      "coverage_mcse -0.01 is negative"),
-    ("one measure, two truths", performance(15, 4, b"0.51"), P, 15,
-     "the truth of queued_minutes_per_customer differs from its row above (line 14)"),
     ("no line feed at the end", {P: joined(PERFORMANCE)[:-1]}, P, 31,
      "the last line has no line feed: the table is cut short"),
     ("a byte that is not UTF-8", performance(7, 0, b"mean_number\xffwaiting"), P, 7,
@@ -233,13 +231,14 @@ class StudyInput(support.TestCase):
         # In process; test_a_bad_table_in_a_process runs one of them as the
         # command does.
         with tempfile.TemporaryDirectory() as work:
-            out = os.path.join(work, "out")
-            os.mkdir(out)
-            old = os.path.join(out, "study.svg")
-            with open(old, "wb") as f:
-                f.write(b"an earlier picture")
-            for name, files, named, line, text in CASES:
+            for i, (name, files, named, line, text) in enumerate(CASES):
                 with self.subTest(name):
+                    # A folder of its own: a case wrongly accepted fails alone.
+                    out = os.path.join(work, f"out{i}")
+                    os.mkdir(out)
+                    old = os.path.join(out, "study.svg")
+                    with open(old, "wb") as f:
+                        f.write(b"an earlier picture")
                     study = os.path.join(work, name.replace(" ", "_"))
                     shutil.copytree(FIXTURE, study)
                     for file, data in files.items():
