@@ -80,10 +80,14 @@ bool within_period(const StudySize& size) {
     return size.runs <= most_runs_within_period(size.days, size.truth_runs);
 }
 
+std::uint64_t model_runs_of(const StudySize& size, std::uint64_t kept_runs) {
+    const std::uint64_t runs_again = size.runs > kept_runs ? size.runs - kept_runs : 0;
+    return size.runs + size.truth_runs + runs_again;
+}
+
 PerformanceTable run_study(StudySize size, std::uint32_t start_state, const StudyWatchers& watchers,
                            std::uint64_t kept_runs) {
-    const std::uint64_t runs_again = size.runs > kept_runs ? size.runs - kept_runs : 0;
-    ProgressCount progress(watchers, size.runs + size.truth_runs + runs_again);
+    ProgressCount progress(watchers, model_runs_of(size, kept_runs));
     RunOutcome outcome{};
     const int days = static_cast<int>(size.days);
     const double t_factor = t_factor_95(size.days - 1);

@@ -109,6 +109,10 @@ struct StudyWatchers {
 // more than the runs of any study that ends in a few minutes.
 inline constexpr std::uint64_t KEPT_RUNS = std::uint64_t{1} << 15U;
 
+// The runs of the model a study makes: N + T, and the runs past the kept
+// ones again.
+std::uint64_t model_runs_of(const StudySize& size, std::uint64_t kept_runs = KEPT_RUNS);
+
 // Runs the study from generator state `start_state`; leaves the generator
 // where the last run it simulated stopped. The size must be within the
 // period.
