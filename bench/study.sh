@@ -74,7 +74,7 @@ measure() {
     -v rounds="$rounds" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
   BEGIN {
     printf "%s\n  %s\n  against %s\n", name, program, floor
-    printf "  instructions        program %d, floor %d, floor --locals %d\n", pi, fi, li
+    printf "  instructions        program %.0f, floor %.0f, floor --locals %.0f\n", pi, fi, li
     printf "  instruction ratios  program / floor %.2f, floor / locals %.2f\n", pi / fi, fi / li
     printf "  wall time           program %.3f s, floor %.3f s, floor --locals %.3f s\n", p, f, l
     printf "  wall-time ratios    program / floor %.2f, floor / locals %.2f (middle of %d rounds; load average %s)\n",
