@@ -105,8 +105,9 @@ struct StudyWatchers {
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };
 
-// Runs whose intervals a study keeps in memory by default (about 5 MiB):
-// more than the runs of any study that ends in a few minutes.
+// Runs whose intervals a study keeps in memory by default (168 bytes a
+// run, about 5.5 MiB): over sixteen times the default study's 2,000, so
+// that only far larger studies run any run twice.
 inline constexpr std::uint64_t KEPT_RUNS = std::uint64_t{1} << 15U;
 
 // The runs of the model a study makes: N + T, and the runs past the kept
