@@ -52,7 +52,7 @@ PerformanceTables studies_with_progress(
             progress.update(done_before + done, total * settings.days.size());
         };
         tables.push_back(run_study(size, settings.start_state, watchers));
-        done_before += 2 * size.runs + size.truth_runs;
+        done_before += model_runs_of(size);
     }
     return tables;
 }

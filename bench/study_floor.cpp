@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// study_floor [--locals] RUNS: the floor that barbershop-study's speed is
-// measured against. It simulates the runs of a study from state 1 (RUNS =
-// the study's N runs plus its T truth runs, 20 days each) and does the work
-// the model's own rules ask for, and nothing more:
+// study_floor: the floor that barbershop-study's and barbershop-days' speed
+// is measured against. It simulates the same days as the program it stands
+// beside, from state 1, and does the work the model's own rules ask for,
+// and nothing more:
 //   - the model's draws and queue arithmetic for each customer;
 //   - each customer's nine cells stored in a customer table of 16-bit cells
 //     (20 rows of 10), addressed through nine global column variables, and
@@ -11,11 +11,27 @@
 //     rounded at every store;
 //   - then the day's six measures (customers, share who waited, minutes
 //     queued per customer, mean number waiting, idle share, most waiting at
-//     once), and each run's 20-day t-interval of each measure.
+//     once), and what the program's tables are made of:
+//
+//   study_floor [--locals] study D[,D...] RUNS TRUTH_RUNS
+//     barbershop-study --days D[,D...] --runs RUNS --truth-runs TRUTH_RUNS:
+//     for each D, RUNS runs of D days with each run's D-day t-interval of
+//     each measure, then TRUTH_RUNS runs of 20 days whose days are summed
+//     per measure (the truth's mean and its Monte-Carlo SE).
+//   study_floor [--locals] rule RUNS MOST_DAYS TRUTH_RUNS
+//     barbershop-days --runs RUNS --most-days MOST_DAYS --truth-runs
+//     TRUTH_RUNS, at precision 0.05 and look-ahead 5: RUNS applications of
+//     the replication rule, each day's running mean and variance and
+//     relative half-width per measure until the measure has its answer, and
+//     the answers judged against the truth of the 20 TRUTH_RUNS days after.
+//
 // With --locals the same, but the cells live in local variables: no table,
 // no column variables; what the table costs is the difference.
-// One line of totals is printed, so that no work can be left out.
-// Self-contained on purpose: it shares no code with the program it measures.
+// One line of totals is printed, so that no work can be left out; it also
+// shows that the floor ran the program's days (the rule's mean days per
+// measure are the program's days_mean). Self-contained on purpose: it
+// shares no code with the programs it measures; the Student-t quantiles
+// come from Boost.Math, each computed once.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -23,15 +39,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
+#include <limits>
 #include <string_view>
+#include <vector>
+
+#include <boost/math/distributions/students_t.hpp>
 
 namespace {
 
-constexpr int DAYS = 20;
-constexpr int DAY_END = 480;        // customers come while the clock is at most this
-constexpr double T_FACTOR = 2.093;  // Student t, 19 degrees of freedom, 95 %
-constexpr int MEASURES = 6;
+constexpr int TRUTH_RUN_DAYS = 20;
+constexpr int DAY_END = 480;  // customers come while the clock is at most this
+constexpr std::size_t MEASURES = 6;
+constexpr double PRECISION = 0.05;    // the rule's P
+constexpr std::uint64_t LOOK_AHEAD = 5;  // the rule's K
 
 std::uint32_t state = 1;
 
@@ -185,52 +205,212 @@ Measures local_day() {
     return measures_of(customers, waiters, waiting_column, idle, end, most_waiting);
 }
 
+using Day = Measures (*)();
+
+// t(0.975, df).
+double t_quantile(std::uint64_t df) {
+    return boost::math::quantile(boost::math::students_t(static_cast<double>(df)), 0.975);
+}
+
+// Sums of each measure's days and of their squares: the truth's mean and
+// its Monte-Carlo SE.
+struct Sums {
+    std::array<double, MEASURES> values{};
+    std::array<double, MEASURES> squares{};
+    std::uint64_t days = 0;
+
+    void add(const Measures& day) {
+        for (std::size_t m = 0; m < MEASURES; ++m) {
+            values[m] += day[m];
+            squares[m] += day[m] * day[m];
+        }
+        ++days;
+    }
+    [[nodiscard]] double mean(std::size_t m) const { return values[m] / static_cast<double>(days); }
+    [[nodiscard]] double mcse(std::size_t m) const {
+        const auto n = static_cast<double>(days);
+        return std::sqrt((squares[m] - values[m] * values[m] / n) / (n - 1) / n);
+    }
+};
+
+Sums truth_days(Day day, std::uint64_t truth_runs) {
+    Sums truth;
+    for (std::uint64_t day_number = 0; day_number < truth_runs * TRUTH_RUN_DAYS; ++day_number) {
+        truth.add(day());
+    }
+    return truth;
+}
+
+// For each D: RUNS runs of D days, each run's t-interval of each measure
+// from its days' mean and sd (two passes over the run's days), then the
+// truth's days.
+void study(Day day, const std::vector<std::uint64_t>& days_list, std::uint64_t runs, std::uint64_t truth_runs) {
+    for (const std::uint64_t days : days_list) {
+        const double t = t_quantile(days - 1);
+        const double root_days = std::sqrt(static_cast<double>(days));
+        std::vector<Measures> run_days(days);
+        // Each measure's interval middles and widths, summed over the runs.
+        std::array<double, MEASURES> middles{};
+        std::array<double, MEASURES> widths{};
+        for (std::uint64_t run = 0; run < runs; ++run) {
+            std::generate(run_days.begin(), run_days.end(), day);
+            for (std::size_t m = 0; m < MEASURES; ++m) {
+                double sum = 0;
+                for (const Measures& values : run_days) {
+                    sum += values[m];
+                }
+                const double mean = sum / static_cast<double>(days);
+                double squares = 0;
+                for (const Measures& values : run_days) {
+                    squares += (values[m] - mean) * (values[m] - mean);
+                }
+                const double half_width = t * std::sqrt(squares / static_cast<double>(days - 1)) / root_days;
+                const double lower = mean - half_width;
+                const double upper = mean + half_width;
+                middles[m] += (lower + upper) / 2;
+                widths[m] += upper - lower;
+            }
+        }
+        const Sums truth = truth_days(day, truth_runs);
+        std::printf("%llu runs of %llu days; per measure, the intervals' mean middle and width, the truth and its SE:",
+                    static_cast<unsigned long long>(runs), static_cast<unsigned long long>(days));
+        for (std::size_t m = 0; m < MEASURES; ++m) {
+            std::printf(" %.6g %.6g %.6g %.3g", middles[m] / static_cast<double>(runs),
+                        widths[m] / static_cast<double>(runs), truth.mean(m), truth.mcse(m));
+        }
+        std::printf("\n");
+    }
+}
+
+// One measure's answer from one application of the rule.
+struct Answer {
+    std::uint64_t days = 0;  // 0: none within the most days
+    double mean = 0;
+    double lower = 0;
+    double upper = 0;
+};
+
+// One measure's running mean and variance (Welford), and the stretch of
+// days whose relative half-width is within the precision.
+struct MeasureRule {
+    std::uint64_t n = 0;
+    double mean = 0;
+    double squared_deviations = 0;
+    Answer stretch_start;  // the stretch's first day (days 0: no stretch)
+    Answer answer;
+};
+
+// RUNS applications of the rule, then the truth's days, then each answer
+// judged against the truth.
+void rule(Day day, std::uint64_t runs, std::uint64_t most_days, std::uint64_t truth_runs) {
+    std::vector<double> t_by_df{0};  // t(0.975, df) at index df, computed as the days first reach it
+    std::vector<std::array<Answer, MEASURES>> answers(runs);
+    for (std::array<Answer, MEASURES>& application : answers) {
+        std::array<MeasureRule, MEASURES> rules{};
+        std::size_t answered = 0;
+        for (std::uint64_t n = 1; answered < MEASURES && n <= most_days; ++n) {
+            const Measures values = day();
+            while (n >= 3 && t_by_df.size() < n) {
+                t_by_df.push_back(t_quantile(t_by_df.size()));
+            }
+            const double t = n >= 3 ? t_by_df[n - 1] : 0;
+            const double root_n = std::sqrt(static_cast<double>(n));
+            for (std::size_t m = 0; m < MEASURES; ++m) {
+                MeasureRule& r = rules[m];
+                if (r.answer.days != 0) {
+                    continue;
+                }
+                r.n = n;
+                const double from_old_mean = values[m] - r.mean;
+                r.mean += from_old_mean / static_cast<double>(n);
+                r.squared_deviations += from_old_mean * (values[m] - r.mean);
+                if (n < 3) {
+                    continue;
+                }
+                const double half_width = t * std::sqrt(r.squared_deviations / static_cast<double>(n - 1)) / root_n;
+                const double relative_half_width =
+                    r.mean == 0 ? std::numeric_limits<double>::infinity() : half_width / std::abs(r.mean);
+                if (!(relative_half_width <= PRECISION)) {
+                    r.stretch_start.days = 0;
+                    continue;
+                }
+                if (r.stretch_start.days == 0) {
+                    r.stretch_start = {n, r.mean, r.mean - half_width, r.mean + half_width};
+                }
+                const std::uint64_t first = r.stretch_start.days;
+                const std::uint64_t look_ahead = first <= 100 ? LOOK_AHEAD : LOOK_AHEAD * first / 100;
+                if (first + look_ahead == n) {
+                    r.answer = r.stretch_start;
+                    application[m] = r.answer;
+                    ++answered;
+                }
+            }
+        }
+    }
+    const Sums truth = truth_days(day, truth_runs);
+    std::printf("%llu applications; per measure, the mean days, intervals holding the truth, means within:",
+                static_cast<unsigned long long>(runs));
+    for (std::size_t m = 0; m < MEASURES; ++m) {
+        std::uint64_t days = 0;
+        std::uint64_t holds = 0;
+        std::uint64_t within = 0;
+        const double value = truth.mean(m);
+        for (const std::array<Answer, MEASURES>& application : answers) {
+            const Answer& a = application[m];
+            days += a.days;
+            holds += a.days != 0 && a.lower <= value && value <= a.upper ? 1 : 0;
+            within += a.days != 0 && std::abs(a.mean - value) <= PRECISION * std::abs(value) ? 1 : 0;
+        }
+        std::printf(" %.6g %llu %llu", static_cast<double>(days) / static_cast<double>(runs),
+                    static_cast<unsigned long long>(holds), static_cast<unsigned long long>(within));
+    }
+    std::printf("\n");
+}
+
+// A whole number, or nothing.
+bool whole_number(std::string_view text, std::uint64_t& number) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool locals = false;
-    int first = 1;
-    if (argc == 3 && std::string_view(argv[1]) == "--locals") {
-        locals = true;
-        first = 2;
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    Day day = table_day;
+    if (!args.empty() && args.front() == "--locals") {
+        day = local_day;
+        args.erase(args.begin());
     }
-    std::uint64_t runs = 0;
-    if (argc != first + 1 ||
-        std::from_chars(argv[first], argv[first] + std::strlen(argv[first]), runs).ec != std::errc{}) {
-        std::fputs("usage: study_floor [--locals] RUNS\n", stderr);
-        return 2;
+    std::vector<std::uint64_t> numbers;
+    std::vector<std::uint64_t> days_list;
+    bool usable = args.size() >= 2;
+    const std::size_t first_number = usable && args[0] == "study" ? 2 : 1;
+    for (std::size_t a = first_number; usable && a < args.size(); ++a) {
+        std::uint64_t number = 0;
+        usable = whole_number(args[a], number) && number >= 1;
+        numbers.push_back(number);
     }
-    // Each measure's interval middles and widths, summed over the runs.
-    std::array<double, MEASURES> middles{};
-    std::array<double, MEASURES> widths{};
-    for (std::uint64_t run = 0; run < runs; ++run) {
-        std::array<Measures, DAYS> days{};
-        if (locals) {
-            std::generate(days.begin(), days.end(), local_day);
-        } else {
-            std::generate(days.begin(), days.end(), table_day);
+    if (usable && args[0] == "study" && numbers.size() == 2) {
+        std::string_view list = args[1];
+        while (usable && !list.empty()) {
+            const std::size_t comma = std::min(list.find(','), list.size());
+            std::uint64_t days = 0;
+            usable = whole_number(list.substr(0, comma), days) && days >= 2;
+            days_list.push_back(days);
+            list.remove_prefix(std::min(comma + 1, list.size()));
         }
-        for (std::size_t m = 0; m < MEASURES; ++m) {
-            const double mean = std::accumulate(days.begin(), days.end(), 0.0,
-                                                [m](double sum, const Measures& day) { return sum + day[m]; }) /
-                                DAYS;
-            const double squares =
-                std::accumulate(days.begin(), days.end(), 0.0, [m, mean](double sum, const Measures& day) {
-                    return sum + (day[m] - mean) * (day[m] - mean);
-                });
-            const double half_width = T_FACTOR * std::sqrt(squares / (DAYS - 1)) / std::sqrt(double{DAYS});
-            const double lower = mean - half_width;
-            const double upper = mean + half_width;
-            middles[m] += (lower + upper) / 2;
-            widths[m] += upper - lower;
+        if (usable) {
+            study(day, days_list, numbers[0], numbers[1]);
+            return 0;
         }
     }
-    // Each measure's mean over all days, and its intervals' mean width.
-    std::printf("%llu runs of %d days; per measure, the mean and the intervals' mean width:",
-                static_cast<unsigned long long>(runs), DAYS);
-    for (std::size_t m = 0; m < MEASURES; ++m) {
-        std::printf(" %.9g %.9g", middles[m] / static_cast<double>(runs), widths[m] / static_cast<double>(runs));
+    if (usable && args[0] == "rule" && numbers.size() == 3) {
+        rule(day, numbers[0], numbers[1], numbers[2]);
+        return 0;
     }
-    std::printf("\n");
-    return 0;
+    std::fputs("usage: study_floor [--locals] study D[,D...] RUNS TRUTH_RUNS\n"
+               "       study_floor [--locals] rule RUNS MOST_DAYS TRUTH_RUNS\n",
+               stderr);
+    return 2;
 }

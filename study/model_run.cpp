@@ -72,16 +72,20 @@ DayValues run_day() {
     return finished_day_values();
 }
 
-void run_model(int days, double t_factor, RunOutcome& outcome) {
+void run_days(int days, DayStatistics& over_days) {
     // The days one at a time, so that each can be read from the customer
     // table before the next overwrites it.
-    outcome.over_days = {};
-    DayBlocks blocks(outcome.over_days);
+    over_days = {};
+    DayBlocks blocks(over_days);
     start_run();
     for (int day = 0; day < days; ++day) {
         blocks.add(run_day());
     }
     blocks.flush();
+}
+
+void run_model(int days, double t_factor, RunOutcome& outcome) {
+    run_days(days, outcome.over_days);
     const double root_days = std::sqrt(static_cast<double>(days));
     for (std::size_t m = 0; m < MEASURES; ++m) {
         const OnlineStatistics& statistics = outcome.over_days[m];

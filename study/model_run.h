@@ -41,6 +41,12 @@ struct RunOutcome {
 // left where the day stopped, and the run's queue-length maximum counts it.
 DayValues run_day();
 
+// Runs `days` days of the model (at least 1) from the generator's state as
+// it stands, through the code that prints the report, and gathers each
+// measure over them into `over_days` (cleared first); leaves the generator
+// where the days stopped. A run without its intervals.
+void run_days(int days, DayStatistics& over_days);
+
 // Runs the model once, a run of `days` days (FEWEST_RUN_DAYS to
 // MOST_RUN_DAYS), from the generator's state as it stands, through the code
 // that prints the report, and leaves the generator where the run stopped,

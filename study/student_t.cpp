@@ -18,7 +18,7 @@ double normal_quantile_975() {
     return z;
 }
 
-double StudentT975::quantile(std::uint64_t df) {
+double StudentT975::computed_quantile(std::uint64_t df) {
     if (df > TABLE_DEGREES) {
         return t_factor_95(df);
     }

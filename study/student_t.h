@@ -23,8 +23,14 @@ public:
     // Degrees of freedom the table holds: 1 to TABLE_DEGREES (1 MiB).
     static constexpr std::uint64_t TABLE_DEGREES = std::uint64_t{1} << 17U;
 
-    // t(0.975, df), df at least 1.
-    double quantile(std::uint64_t df);
+    // t(0.975, df), df at least 1. A degree already in the table is read
+    // here, inline: the rule asks for one per measure every day.
+    double quantile(std::uint64_t df) {
+        if (df <= table_.size()) {
+            return table_[df - 1];
+        }
+        return computed_quantile(df);
+    }
     // Whether quantile(df) costs no computation: df is in the table, or
     // will be on its next step.
     [[nodiscard]] bool at_hand(std::uint64_t df) const { return df <= TABLE_DEGREES; }
@@ -33,5 +39,9 @@ public:
     double at_most(std::uint64_t df);
 
 private:
+    // quantile() of a degree not yet in the table: the table grows to it
+    // where it may, and past the table's end the quantile is computed.
+    double computed_quantile(std::uint64_t df);
+
     std::vector<double> table_;  // t(0.975, df) at index df - 1, filled as far as asked
 };

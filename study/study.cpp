@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "sim/generator.h"
 #include "study/online_statistics.h"
@@ -30,6 +31,12 @@ private:
     const StudyWatchers& watchers_;
     std::uint64_t total_;
     std::uint64_t done_ = 0;
+};
+
+// A run judged: where it started (for the runs table) and its intervals.
+struct KeptRun {
+    std::uint32_t start_state;
+    RunIntervals intervals;
 };
 
 // Monte-Carlo SE of a share `p` of `n` runs.
@@ -73,53 +80,77 @@ bool within_period(const StudySize& size) {
     return size.runs <= most_runs_within_period(size.days, size.truth_runs);
 }
 
-PerformanceTable run_study(StudySize size, std::uint32_t start_state, const StudyWatchers& watchers) {
-    ProgressCount progress(watchers, 2 * size.runs + size.truth_runs);
+std::uint64_t model_runs_of(const StudySize& size, std::uint64_t kept_runs) {
+    const std::uint64_t runs_again = size.runs > kept_runs ? size.runs - kept_runs : 0;
+    return size.runs + size.truth_runs + runs_again;
+}
+
+PerformanceTable run_study(StudySize size, std::uint32_t start_state, const StudyWatchers& watchers,
+                           std::uint64_t kept_runs) {
+    ProgressCount progress(watchers, model_runs_of(size, kept_runs));
     RunOutcome outcome{};
     const int days = static_cast<int>(size.days);
     const double t_factor = t_factor_95(size.days - 1);
 
-    // The N runs: their estimates and widths.
+    // The N runs: their estimates and widths, and the intervals of the
+    // first kept_runs of them with the state each started from.
     std::array<OnlineStatistics, JUDGED_INTERVALS> estimates{};
     std::array<OnlineStatistics, JUDGED_INTERVALS> widths{};
-    generator_state = start_state;
-    for (std::uint64_t run = 1; run <= size.runs; ++run) {
-        run_model(days, t_factor, outcome);
-        for (std::size_t row = 0; row < JUDGED.size(); ++row) {
-            estimates[row].add(outcome.intervals[row].estimate());
-            widths[row].add(outcome.intervals[row].width());
-        }
-        progress.run_done();
-    }
-
-    // The T truth runs that follow, of 20 days each: every day's measures,
-    // a run's days gathered first and then merged in.
-    const double truth_run_t_factor = t_factor_95(TRUTH_RUN_DAYS - 1);
-    DayStatistics truth{};
-    for (std::uint64_t run = 1; run <= size.truth_runs; ++run) {
-        run_model(static_cast<int>(TRUTH_RUN_DAYS), truth_run_t_factor, outcome);
-        for (std::size_t m = 0; m < MEASURES; ++m) {
-            truth[m].merge(outcome.over_days[m]);
-        }
-        progress.run_done();
-    }
-
-    // The N runs again, from the same start state: which intervals hold the
-    // truth and which the mean estimate.
-    std::array<std::uint64_t, JUDGED_INTERVALS> holds_truth{};
-    std::array<std::uint64_t, JUDGED_INTERVALS> holds_mean{};
+    std::vector<KeptRun> kept;
+    kept.reserve(static_cast<std::size_t>(std::min(size.runs, kept_runs)));
+    std::uint32_t first_not_kept = 0;  // where the first run past the kept ones started
     generator_state = start_state;
     for (std::uint64_t run = 1; run <= size.runs; ++run) {
         const std::uint32_t run_start = generator_state;
         run_model(days, t_factor, outcome);
         for (std::size_t row = 0; row < JUDGED.size(); ++row) {
-            const Interval& interval = outcome.intervals[row];
+            estimates[row].add(outcome.intervals[row].estimate());
+            widths[row].add(outcome.intervals[row].width());
+        }
+        if (run <= kept_runs) {
+            kept.push_back({run_start, outcome.intervals});
+        } else if (run == kept_runs + 1) {
+            first_not_kept = run_start;
+        }
+        progress.run_done();
+    }
+
+    // The T truth runs that follow, of 20 days each: every day's measures,
+    // a run's days gathered first and then merged in. Their intervals are
+    // not needed.
+    DayStatistics truth{};
+    DayStatistics truth_run{};
+    for (std::uint64_t run = 1; run <= size.truth_runs; ++run) {
+        run_days(static_cast<int>(TRUTH_RUN_DAYS), truth_run);
+        for (std::size_t m = 0; m < MEASURES; ++m) {
+            truth[m].merge(truth_run[m]);
+        }
+        progress.run_done();
+    }
+
+    // Which intervals hold the truth and which the mean estimate: the kept
+    // runs', then those of the runs past them, run again from where they
+    // started (the same runs).
+    std::array<std::uint64_t, JUDGED_INTERVALS> holds_truth{};
+    std::array<std::uint64_t, JUDGED_INTERVALS> holds_mean{};
+    const auto judge = [&](std::uint64_t run, std::uint32_t run_start, const RunIntervals& intervals) {
+        for (std::size_t row = 0; row < JUDGED.size(); ++row) {
+            const Interval& interval = intervals[row];
             holds_truth[row] += interval.holds(truth[index_of(JUDGED[row].measure)].mean()) ? 1 : 0;
             holds_mean[row] += interval.holds(estimates[row].mean()) ? 1 : 0;
         }
         if (watchers.run_done) {
-            watchers.run_done(run, run_start, outcome.intervals);
+            watchers.run_done(run, run_start, intervals);
         }
+    };
+    for (std::uint64_t run = 1; run <= kept.size(); ++run) {
+        judge(run, kept[run - 1].start_state, kept[run - 1].intervals);
+    }
+    generator_state = first_not_kept;
+    for (std::uint64_t run = kept.size() + 1; run <= size.runs; ++run) {
+        const std::uint32_t run_start = generator_state;
+        run_model(days, t_factor, outcome);
+        judge(run, run_start, outcome.intervals);
         progress.run_done();
     }
 

@@ -10,9 +10,10 @@
 // prints from that state; run k + 1 starts where run k stopped; the T truth
 // runs, of 20 days each, follow the N, so that the truth of every D is as
 // precise. Whether an interval holds the truth is known only once the truth
-// runs are done, so the N runs are then run a second time from their start
-// state, which gives the same runs again; nothing per run or per day is
-// kept in memory.
+// runs are done: the runs' intervals are kept until then, up to a number of
+// runs that bounds the memory (kept_runs); those past it are run a second
+// time from where they started, which gives the same runs. Nothing per day
+// is kept.
 #pragma once
 
 #include <array>
@@ -100,10 +101,21 @@ struct StudyWatchers {
     // it started from and its intervals; may be empty.
     std::function<void(std::uint64_t run, std::uint32_t start_state, const RunIntervals&)> run_done;
     // Told now and then how many runs of the model are done, of how many
-    // (2 N + T: the N runs are run twice); may be empty.
+    // (N + T, and the runs past the kept ones again); may be empty.
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };
 
+// Runs whose intervals a study keeps in memory by default (168 bytes a
+// run, about 5.5 MiB): over sixteen times the default study's 2,000, so
+// that only far larger studies run any run twice.
+inline constexpr std::uint64_t KEPT_RUNS = std::uint64_t{1} << 15U;
+
+// The runs of the model a study makes: N + T, and the runs past the kept
+// ones again.
+std::uint64_t model_runs_of(const StudySize& size, std::uint64_t kept_runs = KEPT_RUNS);
+
 // Runs the study from generator state `start_state`; leaves the generator
-// where the truth runs stopped. The size must be within the period.
-PerformanceTable run_study(StudySize size, std::uint32_t start_state, const StudyWatchers& watchers);
+// where the last run it simulated stopped. The size must be within the
+// period.
+PerformanceTable run_study(StudySize size, std::uint32_t start_state, const StudyWatchers& watchers,
+                           std::uint64_t kept_runs = KEPT_RUNS);

@@ -344,8 +344,8 @@ TEST(StudyProgram, TheFolderGetsBothTablesOrKeepsWhatItHad) {
               "barbershop-study: cannot write " + folder + "/performance.csv: " + std::strerror(ENOTDIR) + "\n");
 }
 
-// The progress line of a study of 10240 model runs (2 runs, run twice, and
-// 10236 truth runs), told every 1024 runs, in the program linked to a clock
+// The progress line of a study of 10240 model runs (2 runs and 10238
+// truth runs), told every 1024 runs, in the program linked to a clock
 // that steps 150 ms at each reading (once when the line is made, once at
 // each report): quiet up to 900 ms (6144 runs), shown at 1050 ms (7168 runs)
 // and at 1350 ms (9216), not at 1200 or 1500 ms (within 200 ms of the last),
@@ -361,7 +361,7 @@ TEST(StudyProgram, ProgressShowsOnATerminalOnly) {
     const TempDir dir;
     Options options;
     options.program = BARBERSHOP_STUDY_STEPPING_CLOCK;
-    options.arguments = {"--runs", "2", "--truth-runs", "10236"};
+    options.arguments = {"--runs", "2", "--truth-runs", "10238"};
     options.stderr_on_terminal = true;
     const Outcome watched = run_program(options);
     EXPECT_EQ(watched.status, 0);

@@ -205,4 +205,50 @@ TEST(DayValues, AgreeWithTheRowsOfManyDays) {
     }
 }
 
+// Runs kept in memory until the truth is known and runs run again from
+// where they started give the same table and tell the same runs, in order.
+TEST(Study, RunsRunAgainAreTheRunsKept) {
+    struct ToldRun {
+        std::uint64_t run;
+        std::uint32_t start_state;
+        RunIntervals intervals;
+    };
+    const auto study = [](std::uint64_t kept_runs, std::vector<ToldRun>& told) {
+        StudyWatchers watchers;
+        watchers.run_done = [&told](std::uint64_t run, std::uint32_t start_state, const RunIntervals& intervals) {
+            told.push_back({run, start_state, intervals});
+        };
+        return run_study({7, 5, 3}, 42, watchers, kept_runs);
+    };
+    std::vector<ToldRun> all_told;
+    const PerformanceTable all_kept = study(KEPT_RUNS, all_told);
+    ASSERT_EQ(all_told.size(), 7U);
+    EXPECT_EQ(all_told[0].start_state, 42U);
+    for (const std::uint64_t kept : {0, 1, 6}) {
+        SCOPED_TRACE(kept);
+        std::vector<ToldRun> told;
+        const PerformanceTable table = study(kept, told);
+        ASSERT_EQ(told.size(), all_told.size());
+        for (std::size_t k = 0; k < told.size(); ++k) {
+            EXPECT_EQ(told[k].run, k + 1);
+            EXPECT_EQ(told[k].start_state, all_told[k].start_state);
+            for (std::size_t row = 0; row < JUDGED.size(); ++row) {
+                EXPECT_EQ(told[k].intervals[row].lower, all_told[k].intervals[row].lower);
+                EXPECT_EQ(told[k].intervals[row].upper, all_told[k].intervals[row].upper);
+            }
+        }
+        for (std::size_t row = 0; row < JUDGED.size(); ++row) {
+            EXPECT_EQ(table[row].coverage, all_kept[row].coverage);
+            EXPECT_EQ(table[row].be_coverage, all_kept[row].be_coverage);
+            EXPECT_EQ(table[row].bias, all_kept[row].bias);
+            EXPECT_EQ(table[row].mean_width, all_kept[row].mean_width);
+            EXPECT_EQ(table[row].truth, all_kept[row].truth);
+        }
+    }
+    // The runs follow one another down the stream: no two start alike.
+    for (std::size_t k = 1; k < all_told.size(); ++k) {
+        EXPECT_NE(all_told[k].start_state, all_told[k - 1].start_state);
+    }
+}
+
 }  // namespace
