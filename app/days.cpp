@@ -8,6 +8,7 @@
 // down the stream and judges it against each measure's truth from 20 T
 // further days.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -46,7 +47,8 @@ constexpr const char* HELP =
     "  --precision P   largest relative half-width, between 0 and 1 (default 0.05)\n"
     "  --look-ahead K  look-ahead days, at least 1 (default 5)\n"
     "  --most-days M   days after which a measure has no answer, 3 to 76695844\n"
-    "                  (default 100000)\n"
+    "                  (default 100000; with --runs, at most what keeps the study\n"
+    "                  within the generator's period: 38247 for 2000 applications)\n"
     "  --state STATE   generator state the first day starts from, 0 to 4294967295\n"
     "                  (default 1: days 1 to 20 are the days barbershop prints)\n"
     "  --runs R        applications of the rule to judge, at least 1\n"
@@ -61,6 +63,7 @@ constexpr std::uint64_t DEFAULT_TRUTH_RUNS = 10000;
 struct Settings {
     RuleSettings rule;
     std::uint32_t start_state = 1;
+    std::optional<std::uint64_t> most_days;  // as given; see settle_most_days
     std::optional<std::uint64_t> runs;
     std::optional<std::uint64_t> truth_runs;
     std::optional<std::string> output_dir;
@@ -99,6 +102,31 @@ std::string rule_study_period_problem(const RuleSettings& rule, const RuleStudyS
            "): " + advice;
 }
 
+// M as given; without --most-days, the rule's default, or, for a rule study,
+// the most days each application may take with its R applications and the
+// truth's 20 T days within the generator's period, where that is fewer: the
+// default's 100,000 days are far more than the rule needs (no application
+// of 2,000 from state 1 took more than 3,419), and R times them would
+// refuse any study of more than 764 applications. Where even 3 days do not
+// fit, M stays at the default and the period guard names what to change.
+void settle_most_days(Settings& settings) {
+    if (settings.most_days) {
+        settings.rule.most_days = *settings.most_days;
+        return;
+    }
+    if (!settings.runs) {
+        return;
+    }
+    const std::uint64_t truth_runs = settings.truth_runs.value_or(DEFAULT_TRUTH_RUNS);
+    if (truth_runs > MOST_DAYS_IN_A_STUDY / TRUTH_RUN_DAYS) {
+        return;
+    }
+    const std::uint64_t room = (MOST_DAYS_IN_A_STUDY - TRUTH_RUN_DAYS * truth_runs) / *settings.runs;
+    if (room >= FIRST_JUDGED_DAY) {
+        settings.rule.most_days = std::min(settings.rule.most_days, room);
+    }
+}
+
 // Reads the command line into `settings`; returns the exit status when it
 // settles the run by itself (help, bad usage, a study past the period).
 std::optional<int> read_arguments(int argc, const char* const* argv, Settings& settings) {
@@ -106,7 +134,7 @@ std::optional<int> read_arguments(int argc, const char* const* argv, Settings& s
     line.option("--precision", real_between_into(settings.rule.precision, 0.0, 1.0));
     line.option("--look-ahead", whole_number_into(settings.rule.look_ahead, {1}));
     line.option("--most-days",
-                whole_number_into(settings.rule.most_days, {FIRST_JUDGED_DAY, UINT64_MAX, "the rule judges from day 3"}));
+                whole_number_into(settings.most_days, {FIRST_JUDGED_DAY, UINT64_MAX, "the rule judges from day 3"}));
     line.option("--state", whole_number_into(settings.start_state, {0, UINT32_MAX}));
     line.option("--runs", whole_number_into(settings.runs, {1}));
     line.option("--truth-runs", whole_number_into(settings.truth_runs, {1}));
@@ -117,6 +145,7 @@ std::optional<int> read_arguments(int argc, const char* const* argv, Settings& s
     if (settings.truth_runs && !settings.runs) {
         return line.bad_usage("--truth-runs gives the truth of a rule study: it needs --runs");
     }
+    settle_most_days(settings);
     if (settings.rule.most_days > MOST_DAYS_IN_A_STUDY) {
         std::fprintf(stderr, "%s: --most-days may be at most %llu (%s), not '%llu'\n", PROGRAM,
                      static_cast<unsigned long long>(MOST_DAYS_IN_A_STUDY), period_in_words().c_str(),

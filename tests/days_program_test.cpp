@@ -57,8 +57,15 @@ TEST(DaysProgram, ABadCommandLineSaysWhatIsWrongAndExits2) {
         {{"--output-dir="}, "--output-dir needs a folder name", true},
         {{"--days", "5"}, "unknown option '--days'", true},
         {{"5"}, "unexpected argument '5'", true},
-        {{"--runs", "2000"},
+        {{"--runs", "2000", "--most-days", "100000"},
          "2000 applications of at most 100000 days and 10000 truth runs of 20 days may pass the generator's period (" +
+             period + "): with --most-days 100000 and --truth-runs 10000, --runs may be at most 764",
+         false},
+        // Without --most-days, a rule study's days are cut to what fits only
+        // where at least 3 days a run fit: (76695844 - 200000) / 30000000 is 2.
+        {{"--runs", "30000000"},
+         "30000000 applications of at most 100000 days and 10000 truth runs of 20 days may pass the generator's "
+         "period (" +
              period + "): with --most-days 100000 and --truth-runs 10000, --runs may be at most 764",
          false},
         {{"--runs", "10", "--most-days", "76695844"},
@@ -84,7 +91,10 @@ TEST(DaysProgram, TheLargestStudiesWithinThePeriodRun) {
     // days, ends).
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--runs", "764", "--most-days", "100000", "--precision", "0.9"},
-          std::vector<std::string>{"--runs", "1", "--most-days", "76495844", "--precision", "0.9"}}) {
+          std::vector<std::string>{"--runs", "1", "--most-days", "76495844", "--precision", "0.9"},
+          // Without --most-days, 2000 applications get (76695844 - 200000) / 2000
+          // = 38247 days each at most, not the 100000 that would pass the period.
+          std::vector<std::string>{"--runs", "2000", "--truth-runs", "10000", "--precision", "0.9"}}) {
         SCOPED_TRACE(arguments[1]);
         const Outcome outcome = run_days(arguments);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
