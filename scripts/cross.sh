@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the program, barbershop-study and barbershop-days for other
 # architectures, systems and C++ libraries, runs each under emulation where
-# needed, and compares the report and the default study's table byte for
-# byte with their golden files:
+# needed, and compares the report, the default study's table and the
+# default days table byte for byte with their golden files:
 #   aarch64, s390x (big-endian), ppc64el, riscv64, armhf (32-bit ARM,
 #   hardware floats) and armel (software floats)
 #                                    cross g++, run under qemu-user
@@ -64,14 +64,15 @@ steps() {
        ! cmake --build "$dir" -j 2 --target barbershop barbershop-study barbershop-days >>"$dir.log" 2>&1; then
       echo "FAIL $name: build"; tail -30 "$dir.log"; continue
     fi
-    program=$dir/barbershop study=$dir/barbershop-study
-    [[ -f "$program.exe" ]] && program=$program.exe study=$study.exe
+    program=$dir/barbershop study=$dir/barbershop-study days=$dir/barbershop-days
+    [[ -f "$program.exe" ]] && program=$program.exe study=$study.exe days=$days.exe
     # Emulators may speak on stderr (wine on its first start): accepted, and shown.
     # shellcheck disable=SC2086  # $runner is a command and its arguments
     scripts/check-golden --any-stderr "$name" $runner "$program" &&
       scripts/check-golden --any-stderr --golden tests/golden/study_default.csv "$name study" $runner "$study" &&
+      scripts/check-golden --any-stderr --golden tests/golden/days_default.csv "$name days" $runner "$days" &&
       rm -f "$dir.log"
   done
 }
 steps 2>&1 | scripts/count-failures cross
-echo "cross: all ${#targets[@]} targets print the golden report and the default study's golden table"
+echo "cross: all ${#targets[@]} targets print the golden report, the default study's table and the default days table as their golden files"
