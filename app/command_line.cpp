@@ -2,9 +2,11 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -28,6 +30,60 @@ std::optional<std::uint64_t> digits_value(std::string_view text) {
     if (text.empty() || error != std::errc{} || end != last) {
         return std::nullopt;
     }
+    return value;
+}
+
+// A number in decimal or exponent form, the whole text: an optional minus
+// sign, digits with at most one decimal point among them, and an optional
+// exponent ("5e-2"); no sign of +, space, hexadecimal, inf or nan. The
+// text is checked here so that every C++ library reads the same texts:
+// where the library has no std::from_chars for double (libc++ 14, which
+// the cross check builds with), std::strtod converts, whose own syntax is
+// wider (spaces, "+", "0x", "infinity") and whose decimal point is the C
+// locale's, which these programs never change.
+std::optional<double> decimal_value(std::string_view text) {
+    std::size_t at = text.starts_with('-') ? 1 : 0;
+    const auto digits = [&text, &at] {
+        const std::size_t first = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            ++at;
+        }
+        return at - first;
+    };
+    std::size_t mantissa_digits = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa_digits += digits();
+    }
+    if (mantissa_digits == 0) {
+        return std::nullopt;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            ++at;
+        }
+        if (digits() == 0) {
+            return std::nullopt;
+        }
+    }
+    if (at != text.size()) {
+        return std::nullopt;
+    }
+    double value = 0;
+#if defined(__cpp_lib_to_chars)
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+#else
+    const std::string copy(text);
+    errno = 0;
+    value = std::strtod(copy.c_str(), nullptr);
+    if (errno == ERANGE) {
+        return std::nullopt;
+    }
+#endif
     return value;
 }
 
@@ -169,16 +225,13 @@ std::string read_whole_numbers(std::string_view name, std::string_view value, co
 
 std::string read_real_between(std::string_view name, std::string_view value, double above, double below,
                               double& number) {
-    double read = 0;
-    const char* last = value.data() + value.size();
-    const auto [end, error] = std::from_chars(value.data(), last, read, std::chars_format::general);
-    // Not a number (nan) fails both comparisons.
-    if (value.empty() || error != std::errc{} || end != last || !(read > above && read < below)) {
+    const std::optional<double> read = decimal_value(value);
+    if (!read || !(*read > above && *read < below)) {
         char bounds[64];
         std::snprintf(bounds, sizeof bounds, "between %g and %g", above, below);
         return std::string(name) + " takes a number " + bounds + " (both excluded), not " + quoted(value);
     }
-    number = read;
+    number = *read;
     return "";
 }
 

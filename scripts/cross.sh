@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the program and barbershop-study for other architectures, systems
-# and C++ libraries, runs each under emulation where needed, and compares
-# the report and the default study's table byte for byte with their golden
-# files:
+# Builds the program, barbershop-study and barbershop-days for other
+# architectures, systems and C++ libraries, runs each under emulation where
+# needed, and compares the report, the default study's table and the
+# default days table byte for byte with their golden files:
 #   aarch64, s390x (big-endian), ppc64el, riscv64, armhf (32-bit ARM,
 #   hardware floats) and armel (software floats)
 #                                    cross g++, run under qemu-user
@@ -12,7 +12,7 @@
 #   clang++ with libc++              native
 #   a toolchain without static libraries (tests/support/c++-refusing-static;
 #                                    the default build needs none)
-# Each build starts from an empty folder and builds those two programs only.
+# Each build starts from an empty folder and builds those three programs only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,8 +26,8 @@ mingw_dlls=$(dirname "$(x86_64-w64-mingw32-g++ -print-file-name=libstdc++-6.dll)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# barbershop-study needs Boost's headers (header-only Boost.Math), the same
-# for every target; the rest of /usr/include belongs to this machine and
+# barbershop-study and barbershop-days need Boost's headers (header-only
+# Boost.Math), the same for every target; the rest of /usr/include belongs to this machine and
 # would mislead a cross compiler. So Boost's include folder is one that
 # holds a link to Boost's headers and nothing else.
 boost_headers=$work/boost-headers
@@ -61,17 +61,18 @@ steps() {
     # shellcheck disable=SC2086  # $boost and $arguments are lists of words
     if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBARBERSHOP_WERROR=ON \
            $boost $arguments -DCMAKE_CXX_FLAGS="$flags" >"$dir.log" 2>&1 ||
-       ! cmake --build "$dir" -j 2 --target barbershop barbershop-study >>"$dir.log" 2>&1; then
+       ! cmake --build "$dir" -j 2 --target barbershop barbershop-study barbershop-days >>"$dir.log" 2>&1; then
       echo "FAIL $name: build"; tail -30 "$dir.log"; continue
     fi
-    program=$dir/barbershop study=$dir/barbershop-study
-    [[ -f "$program.exe" ]] && program=$program.exe study=$study.exe
+    program=$dir/barbershop study=$dir/barbershop-study days=$dir/barbershop-days
+    [[ -f "$program.exe" ]] && program=$program.exe study=$study.exe days=$days.exe
     # Emulators may speak on stderr (wine on its first start): accepted, and shown.
     # shellcheck disable=SC2086  # $runner is a command and its arguments
     scripts/check-golden --any-stderr "$name" $runner "$program" &&
       scripts/check-golden --any-stderr --golden tests/golden/study_default.csv "$name study" $runner "$study" &&
+      scripts/check-golden --any-stderr --golden tests/golden/days_default.csv "$name days" $runner "$days" &&
       rm -f "$dir.log"
   done
 }
 steps 2>&1 | scripts/count-failures cross
-echo "cross: all ${#targets[@]} targets print the golden report and the default study's golden table"
+echo "cross: all ${#targets[@]} targets print the golden report, the default study's table and the default days table as their golden files"

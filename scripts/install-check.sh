@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the Release build into a fresh prefix and checks what a user
 # gets: bin/barbershop and bin/barbershop-seeded 1 printing the golden
-# report, bin/barbershop-study printing the default study's golden table,
-# bin/barbershop-plot
+# report, bin/barbershop-study and bin/barbershop-days printing the default
+# study's and the default days' golden tables, bin/barbershop-plot
 # drawing its three pictures from that report and bin/barbershop-tables
 # turning it into tables (run as a Debian user runs them, from their own
 # first line, with PATH /usr/bin:/bin), both finding their package
@@ -26,13 +26,16 @@ plot=$prefix/bin/barbershop-plot
 seeded=$prefix/bin/barbershop-seeded
 tables=$prefix/bin/barbershop-tables
 study=$prefix/bin/barbershop-study
-for file in "$program" "$seeded" "$study" "$plot" "$tables"; do
+days=$prefix/bin/barbershop-days
+for file in "$program" "$seeded" "$study" "$days" "$plot" "$tables"; do
   [[ -x "$file" ]] || { echo "install: no $file"; exit 1; }
 done
 scripts/check-golden "installed bin/barbershop" "$program" || exit 1
 scripts/check-golden "installed bin/barbershop-seeded 1" "$seeded" 1 || exit 1
 "$study" | cmp -s - tests/golden/study_default.csv ||
   { echo "install: the installed barbershop-study did not print tests/golden/study_default.csv"; exit 1; }
+"$days" | cmp -s - tests/golden/days_default.csv ||
+  { echo "install: the installed barbershop-days did not print tests/golden/days_default.csv"; exit 1; }
 [[ -f $prefix/share/barbershop/barbershop_tools/__init__.py ]] ||
   { echo "install: no package in $prefix/share/barbershop/barbershop_tools"; exit 1; }
 installed() { (cd "$prefix" && find . | LC_ALL=C sort); }
@@ -67,13 +70,14 @@ after=$(installed)
   exit 1
 }
 
-for name in barbershop barbershop-seeded barbershop-study barbershop-plot barbershop-tables; do
+for name in barbershop barbershop-seeded barbershop-study barbershop-days barbershop-plot barbershop-tables; do
   page=$prefix/share/man/man1/$name.1
   [[ -f "$page" ]] || { echo "install: no $page"; exit 1; }
   warnings=$(groff -ww -man -Tutf8 -z "$page" 2>&1)
   [[ -z "$warnings" ]] || { echo "install: groff warns about $name.1:"; echo "$warnings"; exit 1; }
 done
 echo "install: bin/barbershop and bin/barbershop-seeded 1 print the golden report," \
-  "bin/barbershop-study the default study's table, bin/barbershop-plot draws the report," \
+  "bin/barbershop-study and bin/barbershop-days the default study's and days' tables," \
+  "bin/barbershop-plot draws the report," \
   "bin/barbershop-tables converts it (through a link in another folder), leaving the" \
-  "installed tree as it was; the five manual pages render without warnings"
+  "installed tree as it was; the six manual pages render without warnings"

@@ -6,18 +6,23 @@ pixels read the same however their writer filtered and compressed them.
 matplotlib embeds in its SVG pictures."""
 
 import zlib
+from typing import Union
+
+# What png_pixels() gives: (width, height, channels, rows of bytes), or
+# ("png", data) for a kind of PNG it does not read.
+Pixels = Union[tuple[int, int, int, list[bytes]], tuple[str, bytes]]
 
 
 class NotAPng(Exception):
     """Says what the data is instead, completing "an embedded image that"."""
 
 
-def png_pixels(data):
+def png_pixels(data: bytes) -> Pixels:
     """(width, height, channels, rows of bytes) of the PNG data; for a kind
     of PNG not read here, ("png", data), to be compared as bytes."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise NotAPng("is not a PNG")
-    pos, header, compressed = 8, None, []
+    pos, header, compressed = 8, b"", []
     while pos + 8 <= len(data):
         length = int.from_bytes(data[pos:pos + 4], "big")
         kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
@@ -28,7 +33,7 @@ def png_pixels(data):
         elif kind == b"IEND":
             break
         pos += 12 + length
-    if header is None or len(header) < 13:
+    if len(header) < 13:
         raise NotAPng("is a PNG without its header")
     width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
     depth, colour, interlace = header[8], header[9], header[12]
@@ -42,17 +47,18 @@ def png_pixels(data):
     stride = width * channels
     if len(raw) < height * (stride + 1):
         raise NotAPng("is a PNG cut short")
-    rows, previous = [], bytearray(stride)
+    rows: list[bytes] = []
+    previous = bytearray(stride)
     for r in range(height):
-        kind = raw[r * (stride + 1)]
+        row_filter = raw[r * (stride + 1)]
         line = bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
-        unfilter(kind, line, previous, channels)
+        unfilter(row_filter, line, previous, channels)
         rows.append(bytes(line))
         previous = line
     return (width, height, channels, rows)
 
 
-def unfilter(kind, line, previous, bpp):
+def unfilter(kind: int, line: bytearray, previous: bytearray, bpp: int) -> None:
     """Undo a row's filter in place: each byte was written as its
     difference from a prediction made from the byte bpp to its left, the
     byte above, and the one above that left (0 outside the picture)."""

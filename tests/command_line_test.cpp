@@ -114,6 +114,28 @@ TEST(CommandLine, GoodArgumentsAreStoredInEitherForm) {
     EXPECT_FALSE(untouched.folder.has_value());
 }
 
+// A real is read from one syntax whatever the C++ library converts it with:
+// digits with at most one point, an optional minus sign and exponent, the
+// whole text; whatever else a C library's strtod would also take is refused.
+TEST(CommandLine, ARealIsDecimalOrExponentFormAndNothingElse) {
+    const std::vector<std::pair<std::string_view, double>> good{
+        {"0.5", 0.5}, {".5", 0.5}, {"2.", 2.0}, {"5e-1", 0.5}, {"5E-1", 0.5}, {"0.05e+1", 0.5},
+        {"-0.25", -0.25}, {"2.5e0", 2.5}};
+    for (const auto& [text, want] : good) {
+        double value = 99;
+        EXPECT_EQ(read_real_between("--x", text, -1, 3, value), "") << text;
+        EXPECT_EQ(value, want) << text;
+    }
+    for (const std::string_view text : {"", "+0.5", " 0.5", "0.5 ", "0x0.8p0", "1e", "5e+", ".", "-", "-.",
+                                        "e5", "0.5.", "1e5.5", "infinity", "-inf", "NAN", "0,5", "1e999"}) {
+        double value = 99;
+        EXPECT_EQ(read_real_between("--x", text, -1e300, 1e300, value),
+                  "--x takes a number between -1e+300 and 1e+300 (both excluded), not '" + std::string(text) + "'")
+            << text;
+        EXPECT_EQ(value, 99) << text;
+    }
+}
+
 // A list with a bad number in it leaves the setting as it was.
 TEST(CommandLine, ABadListStoresNothing) {
     std::vector<std::uint64_t> days{20};

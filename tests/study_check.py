@@ -195,7 +195,8 @@ def simulate_runs(generator: Generator, count: int, days: int) -> list[Run]:
 
 def single(value: float) -> float:
     """A value stored as the program stores its reals: rounded to float."""
-    return struct.unpack("f", struct.pack("f", value))[0]
+    stored: float = struct.unpack("f", struct.pack("f", value))[0]
+    return stored
 
 
 def program_intervals(run: Run) -> dict[str, tuple[float, float]]:
@@ -377,7 +378,7 @@ def table_rows(data: bytes, header: str) -> list[dict[str, str]]:
 
 def study_arguments(state: int, runs: int, truth_runs: int, days: Sequence[int]) -> tuple[str, ...]:
     """The study's command line; without --days for the 20 days alone."""
-    arguments = ("--runs", str(runs), "--truth-runs", str(truth_runs), "--state", str(state))
+    arguments: tuple[str, ...] = ("--runs", str(runs), "--truth-runs", str(truth_runs), "--state", str(state))
     if tuple(days) != (20,):
         arguments += ("--days", ",".join(map(str, days)))
     return arguments

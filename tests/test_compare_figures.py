@@ -18,6 +18,7 @@ import sys
 import tempfile
 import unittest
 import zlib
+from typing import Any, Union
 
 from tests import support   # tools/tests/support.py: every test's time limit
 
@@ -26,6 +27,7 @@ SCRIPT = os.path.join(SCRIPTS, "compare-figures")
 sys.path.insert(0, SCRIPTS)   # where the script finds png_pixels
 _loader = importlib.machinery.SourceFileLoader("compare_figures", SCRIPT)
 _spec = importlib.util.spec_from_loader("compare_figures", _loader)
+assert _spec is not None   # a loader's module always has one
 compare = importlib.util.module_from_spec(_spec)
 _loader.exec_module(compare)
 
@@ -34,17 +36,17 @@ PIXELS = [bytes([255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128]),
           bytes([10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 0])]
 
 
-def png(rows, row_filter=0, level=9):
+def png(rows: list[bytes], row_filter: int = 0, level: int = 9) -> bytes:
     """RGBA rows as a PNG, each row filtered as the PNG standard defines:
     None (0), Sub (1), Up (2), Average (3) or Paeth (4)."""
-    def paeth(a, b, c):
+    def paeth(a: int, b: int, c: int) -> int:
         p = a + b - c
         pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
         return a if pa <= pb and pa <= pc else b if pb <= pc else c
 
     raw, above = b"", bytes(len(rows[0]))
     for row in rows:
-        out = []
+        out: list[int] = []
         for i, x in enumerate(row):
             a, b, c = (row[i - 4] if i >= 4 else 0), above[i], (above[i - 4] if i >= 4 else 0)
             predicted = (0, a, b, (a + b) // 2, paeth(a, b, c))[row_filter]
@@ -52,7 +54,7 @@ def png(rows, row_filter=0, level=9):
         raw += bytes([row_filter] + out)
         above = row
 
-    def chunk(kind, body):
+    def chunk(kind: bytes, body: bytes) -> bytes:
         return (struct.pack(">I", len(body)) + kind + body
                 + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff))
     header = struct.pack(">IIBBBBB", len(rows[0]) // 4, len(rows), 8, 6, 0, 0, 0)
@@ -69,7 +71,7 @@ ADVANCE = {"1": 60, "0": 60, ".": 30}
 
 # The picture as matplotlib 3.6 writes it; each case below changes a few
 # of these.
-BASE = dict(
+BASE: dict[str, Any] = dict(
     creator="Matplotlib v3.6.3",
     figure_id="figure_1", axes_gid="zip-a", patch_id="PolyCollection_1",
     clip_id="p0a59ca6436", clip_rect='x="10" y="10" width="180" height="80"',
@@ -82,9 +84,10 @@ BASE = dict(
 )
 
 
-def glyph_uses(words, how):
+def glyph_uses(words: str, how: str) -> str:
     """The <use> of each glyph, placed by x= (3.6) or by transform= (3.10)."""
-    uses, x = [], 0
+    uses: list[str] = []
+    x = 0
     for char in words:
         name = GLYPHS[char][0]
         if x == 0:
@@ -97,7 +100,7 @@ def glyph_uses(words, how):
     return "\n".join(uses)
 
 
-def picture(**changes):
+def picture(**changes: Any) -> str:
     p = dict(BASE, **changes)
     glyph_defs = "\n".join(f'<path id="{GLYPHS[c][0]}" d="{GLYPHS[c][1]}"/>'
                            for c in dict.fromkeys(p["words"]))
@@ -141,7 +144,7 @@ def picture(**changes):
 
 # Another release's picture of the same figures: (name, changes), or
 # (name, changes, the committed picture's changes).
-SAME_FIGURES = [
+SAME_FIGURES: list[Union[tuple[str, dict[str, Any]], tuple[str, dict[str, Any], dict[str, Any]]]] = [
     ("another creator", dict(creator="Matplotlib v3.10.1+dfsg1")),
     ("other made-up ids", dict(figure_id="figure_7", patch_id="FillBetweenPolyCollection_1",
                                clip_id="p7ab968aaf1", marker_id="m0123456789",
@@ -169,7 +172,7 @@ SAME_FIGURES = [
 ]
 
 # A stale picture: (name, changes, the first line compare-figures prints).
-OTHER_FIGURES = [
+OTHER_FIGURES: list[tuple[str, dict[str, Any], str]] = [
     ("a corner moved by two hundredths of a point",
      dict(band="M 20 30 L 20 40.02 L 120 40.02 L 120 30 z"),
      "mark 2: a path in zip-a at other figures now (40 where now 40.02)"),
@@ -211,45 +214,46 @@ OTHER_FIGURES = [
 
 
 class CompareFigures(support.TestCase):
-    def setUp(self):
+    def setUp(self) -> None:
         work = tempfile.TemporaryDirectory()
         self.addCleanup(work.cleanup)
         self.work = work.name
 
-    def write(self, name, text):
+    def write(self, name: str, text: str) -> str:
         path = os.path.join(self.work, name)
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
         return path
 
-    def run_main(self, *args):
+    def run_main(self, *args: str) -> tuple[object, str, str]:
         out, err = io.StringIO(), io.StringIO()
         with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+            status: object
             try:
                 status = compare.main(list(args))
             except SystemExit as e:
                 status = e.code
         return status, out.getvalue(), err.getvalue()
 
-    def compare(self, committed, drawn):
+    def compare(self, committed: str, drawn: str) -> tuple[object, str, str]:
         return self.run_main(self.write("committed.svg", committed), self.write("drawn.svg", drawn))
 
-    def test_the_same_picture_agrees_with_itself(self):
+    def test_the_same_picture_agrees_with_itself(self) -> None:
         self.assertEqual(self.compare(picture(), picture()), (0, "", ""))
 
-    def test_what_another_release_writes_otherwise_agrees(self):
+    def test_what_another_release_writes_otherwise_agrees(self) -> None:
         for name, changes, *committed in SAME_FIGURES:
             with self.subTest(name):
                 self.assertEqual(self.compare(picture(**(committed or [{}])[0]),
                                               picture(**changes)), (0, "", ""))
 
-    def test_a_stale_picture_is_told_apart(self):
+    def test_a_stale_picture_is_told_apart(self) -> None:
         for name, changes, first_line in OTHER_FIGURES:
             with self.subTest(name):
                 status, out, err = self.compare(picture(), picture(**changes))
                 self.assertEqual((status, out.splitlines()[:1], err), (1, [first_line], ""))
 
-    def test_each_of_its_fields_read(self):
+    def test_each_of_its_fields_read(self) -> None:
         # The marks of the fixture as written down: the page, the band
         # with its hatch and clip, the marker, the number, the image.
         marks = compare.Reader(self.write("p.svg", picture())).read()
@@ -273,7 +277,7 @@ class CompareFigures(support.TestCase):
         self.assertEqual(marks[4].numbers[:8], (150, 120, 180, 120, 150, 100, 180, 100))
         self.assertEqual(compare.image_pixels(marks[4].pixels), (3, 2, 4, PIXELS))
 
-    def test_a_mark_more_or_less(self):
+    def test_a_mark_more_or_less(self) -> None:
         extra = picture().replace("<g id=\"text_1\">",
                                   "<g id=\"line2d_9\"><path d=\"M 0 0 L 5 5\"/></g><g id=\"text_1\">")
         status, out, _ = self.compare(picture(), extra)
@@ -282,8 +286,8 @@ class CompareFigures(support.TestCase):
         self.assertEqual(out.splitlines()[0],
                          "mark 4: the text '1' in zip-a where now a path in zip-a is drawn")
 
-    def test_at_most_five_differences_shown(self):
-        def many(end):
+    def test_at_most_five_differences_shown(self) -> None:
+        def many(end: int) -> str:
             return picture().replace("<g id=\"text_1\">", "".join(
                 f"<g id=\"line2d_{k}\"><path d=\"M 0 0 L {k} {end}\"/></g>" for k in range(9))
                 + "<g id=\"text_1\">")
@@ -291,7 +295,7 @@ class CompareFigures(support.TestCase):
         self.assertEqual((status, out.splitlines()[4:5], len(out.splitlines())),
                          (1, ["mark 8: a path in zip-a at other figures now (5 where now 6)"], 5))
 
-    def test_what_cannot_be_read_is_exit_2_in_one_line(self):
+    def test_what_cannot_be_read_is_exit_2_in_one_line(self) -> None:
         good = self.write("good.svg", picture())
         cases = [
             (os.path.join(self.work, "missing.svg"),
@@ -315,7 +319,7 @@ class CompareFigures(support.TestCase):
             with self.subTest(os.path.basename(path)):
                 self.assertEqual(self.run_main(good, path), (2, "", message))
 
-    def test_as_a_command(self):
+    def test_as_a_command(self) -> None:
         # The script itself, as the pictures check runs it.
         a = self.write("a.svg", picture())
         b = self.write("b.svg", picture(marker_x="101"))
