@@ -150,5 +150,5 @@ def draw_rule(rule: Rule) -> Figure:
     fig.suptitle(f"The rule judged over {rule.rows[0].applications} applications: the days "
                  f"each measure needed, and how often its interval held the truth",
                  fontsize=10.5)
-    fig.subplots_adjust(left=0.14, right=0.97, top=0.94, bottom=0.05)
+    fig.subplots_adjust(left=0.14, right=0.97, top=0.92, bottom=0.05)
     return fig
