@@ -25,8 +25,9 @@ std::string quoted(std::string_view value) {
 // Decimal digits only, the whole text, at most 2^64 - 1.
 std::optional<std::uint64_t> digits_value(std::string_view text) {
     std::uint64_t value = 0;
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(text.data(), last, value);
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
     if (text.empty() || error != std::errc{} || end != last) {
         return std::nullopt;
     }
@@ -72,8 +73,10 @@ std::optional<double> decimal_value(std::string_view text) {
     }
     double value = 0;
 #if defined(__cpp_lib_to_chars)
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc{} || end != last) {
         return std::nullopt;
     }
 #else
@@ -226,7 +229,7 @@ std::string read_whole_numbers(std::string_view name, std::string_view value, co
 std::string read_real_between(std::string_view name, std::string_view value, double above, double below,
                               double& number) {
     const std::optional<double> read = decimal_value(value);
-    if (!read || !(*read > above && *read < below)) {
+    if (!read || std::isnan(*read) || *read <= above || *read >= below) {
         char bounds[64];
         std::snprintf(bounds, sizeof bounds, "between %g and %g", above, below);
         return std::string(name) + " takes a number " + bounds + " (both excluded), not " + quoted(value);

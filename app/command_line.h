@@ -94,6 +94,7 @@ private:
 struct WholeNumberRange {
     std::uint64_t least = 0;
     std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    // NOLINTNEXTLINE(readability-redundant-member-init): without it g++ -Wextra warns of every range that leaves it out
     std::string_view why_least{};
 };
 

@@ -215,7 +215,8 @@ RuleOutcome days_with_progress(const Settings& settings, const TraceWatcher& tra
 
 // The rule study with a progress line, cleared before it returns.
 RuleTable study_with_progress(const Settings& settings, const RuleStudyWatchers& given) {
-    const RuleStudySize size{*settings.runs, settings.truth_runs.value_or(DEFAULT_TRUTH_RUNS)};
+    // Called only for a rule study, with --runs given.
+    const RuleStudySize size{settings.runs.value_or(1), settings.truth_runs.value_or(DEFAULT_TRUTH_RUNS)};
     ProgressLine line(PROGRAM, stderr, is_terminal(STANDARD_ERROR), progress_clock_now,
                       "applications and truth runs");
     RuleStudyWatchers watchers = given;

@@ -135,9 +135,13 @@ std::string period_problem(const StudySettings& settings) {
         const std::uint64_t most_truth_runs = most_truth_runs_within_period(runs, days);
         if (most_truth_runs >= 1) {
             limit = "--truth-runs may be at most " + std::to_string(most_truth_runs);
-            others = settings.runs           ? "--runs " + std::to_string(*settings.runs)
-                     : settings.coverage_mcse ? "--coverage-mcse " + *settings.coverage_mcse_given
-                                              : "the default runs";
+            if (settings.runs) {
+                others = "--runs " + std::to_string(*settings.runs);
+            } else if (settings.coverage_mcse_given) {
+                others = "--coverage-mcse " + *settings.coverage_mcse_given;
+            } else {
+                others = "the default runs";
+            }
         } else {
             limit = runs_limit(settings, most_runs_within_period(days, 1));
             others = "--truth-runs 1";

@@ -39,7 +39,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -255,15 +257,13 @@ void study(Day day, const std::vector<std::uint64_t>& days_list, std::uint64_t r
         for (std::uint64_t run = 0; run < runs; ++run) {
             std::generate(run_days.begin(), run_days.end(), day);
             for (std::size_t m = 0; m < MEASURES; ++m) {
-                double sum = 0;
-                for (const Measures& values : run_days) {
-                    sum += values[m];
-                }
+                const double sum = std::accumulate(run_days.begin(), run_days.end(), 0.0,
+                                                   [m](double total, const Measures& values) { return total + values[m]; });
                 const double mean = sum / static_cast<double>(days);
-                double squares = 0;
-                for (const Measures& values : run_days) {
-                    squares += (values[m] - mean) * (values[m] - mean);
-                }
+                const double squares = std::accumulate(
+                    run_days.begin(), run_days.end(), 0.0, [m, mean](double total, const Measures& values) {
+                        return total + (values[m] - mean) * (values[m] - mean);
+                    });
                 const double half_width = t * std::sqrt(squares / static_cast<double>(days - 1)) / root_days;
                 const double lower = mean - half_width;
                 const double upper = mean + half_width;
@@ -373,9 +373,7 @@ bool whole_number(std::string_view text, std::uint64_t& number) {
     return error == std::errc{} && end == text.data() + text.size();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_floor(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     Day day = table_day;
     if (!args.empty() && args.front() == "--locals") {
@@ -383,7 +381,6 @@ int main(int argc, char** argv) {
         args.erase(args.begin());
     }
     std::vector<std::uint64_t> numbers;
-    std::vector<std::uint64_t> days_list;
     bool usable = args.size() >= 2;
     const std::size_t first_number = usable && args[0] == "study" ? 2 : 1;
     for (std::size_t a = first_number; usable && a < args.size(); ++a) {
@@ -392,6 +389,7 @@ int main(int argc, char** argv) {
         numbers.push_back(number);
     }
     if (usable && args[0] == "study" && numbers.size() == 2) {
+        std::vector<std::uint64_t> days_list;
         std::string_view list = args[1];
         while (usable && !list.empty()) {
             const std::size_t comma = std::min(list.find(','), list.size());
@@ -413,4 +411,16 @@ int main(int argc, char** argv) {
                "       study_floor [--locals] rule RUNS MOST_DAYS TRUTH_RUNS\n",
                stderr);
     return 2;
+}
+
+}  // namespace
+
+// Out of memory is the one exception the floor can meet; it ends in one line.
+int main(int argc, char** argv) {
+    try {
+        return run_floor(argc, argv);
+    } catch (const std::exception& problem) {
+        std::fprintf(stderr, "study_floor: %s\n", problem.what());
+        return 1;
+    }
 }

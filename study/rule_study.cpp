@@ -113,8 +113,9 @@ RuleTable run_rule_study(const RuleSettings& settings, RuleStudySize size, std::
         const std::uint32_t application_start = generator_state;
         const RuleOutcome outcome = apply_rule(settings, quantiles);
         for (std::size_t m = 0; m < MEASURES; ++m) {
-            if (outcome.answers[m]) {
-                days_used[m].add(outcome.answers[m]->day);
+            const std::optional<DayEstimate>& answer = outcome.answers[m];
+            if (answer) {
+                days_used[m].add(answer->day);
             }
         }
         if (application <= kept_applications) {
@@ -132,16 +133,16 @@ RuleTable run_rule_study(const RuleSettings& settings, RuleStudySize size, std::
     // are gathered first and then merged in (one division per measure and run).
     std::array<OnlineStatistics, MEASURES> truth{};
     for (std::uint64_t run = 1; run <= size.truth_runs; ++run) {
-        std::array<OnlineStatistics, MEASURES> run_days{};
+        std::array<OnlineStatistics, MEASURES> days_of_run{};
         for (std::uint64_t day = 0; day < TRUTH_RUN_DAYS; ++day) {
             initialization(DAY_MINUTES, 1);
             const DayValues values = finished_day_values();
             for (std::size_t m = 0; m < MEASURES; ++m) {
-                run_days[m].add(values[m]);
+                days_of_run[m].add(values[m]);
             }
         }
         for (std::size_t m = 0; m < MEASURES; ++m) {
-            truth[m].merge(run_days[m]);
+            truth[m].merge(days_of_run[m]);
         }
         step_done();
     }

@@ -213,7 +213,7 @@ pid_t start_child(const std::string& folder, Then then, int ignored, int ready) 
             }
             const SignalsHeld held;
             kill(getpid(), SIGTERM);  // held back: waits
-            (void)files.commit();
+            [[maybe_unused]] const std::error_code committed = files.commit();
             break;
         }
     }

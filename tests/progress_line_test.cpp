@@ -33,7 +33,9 @@ struct Case {
 // The whole of a temporary file, from its start.
 std::string contents(std::FILE* file) {
     std::fflush(file);
-    std::rewind(file);
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+        return "(cannot read the file back)";
+    }
     std::string text;
     for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
         text.push_back(static_cast<char>(c));

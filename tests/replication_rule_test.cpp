@@ -119,9 +119,10 @@ TEST(ReplicationRule, HandMadeSeries) {
         MeasureRule rule(c.settings);
         const std::uint64_t answered_on = feed(rule, c.values, quantiles);
         EXPECT_EQ(answered_on, c.answered_on);
-        ASSERT_EQ(rule.answer().has_value(), c.answer.has_value());
-        if (c.answer) {
-            const DayEstimate& got = *rule.answer();
+        const std::optional<DayEstimate> answer = rule.answer();
+        ASSERT_EQ(answer.has_value(), c.answer.has_value());
+        if (c.answer && answer) {
+            const DayEstimate& got = *answer;
             EXPECT_EQ(got.day, c.answer->day);
             expect_figure(got.mean, c.answer->mean);
             expect_figure(got.sd, c.answer->sd);
@@ -193,7 +194,9 @@ TEST(ReplicationRule, PastTheQuantileTableTheAnswerIsTheExactOnes) {
             }
         }
         if (expected != 0) {
-            EXPECT_EQ(rule.answer()->day, expected);
+            const std::optional<DayEstimate> answer = rule.answer();
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer ? answer->day : 0, expected);
             EXPECT_EQ(day, n);  // the day it came
             return;
         }

@@ -28,7 +28,9 @@ NO_MATPLOTLIB = f"{sys.executable} has no matplotlib (on Debian: apt install pyt
 needs_matplotlib = unittest.skipUnless(HAS_MATPLOTLIB, NO_MATPLOTLIB)
 
 # Seconds a test may run; every process a test starts has a time limit too.
-TIME_LIMIT = 60
+# A backstop against a hang, not a judge of speed: a picture test that takes
+# a few seconds on a quiet machine has taken over a minute on a busy one.
+TIME_LIMIT = 300
 
 
 class TimedOut(Exception):
