@@ -238,7 +238,7 @@ std::string read_real_between(std::string_view name, std::string_view value, dou
     return "";
 }
 
-ValueReader whole_numbers_into(std::vector<std::uint64_t>& setting, WholeNumberRange range) {
+ValueReader whole_numbers_into(std::vector<std::uint64_t>& setting, const WholeNumberRange& range) {
     return [&setting, range](std::string_view name, std::string_view value) {
         return read_whole_numbers(name, value, range, setting);
     };

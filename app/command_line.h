@@ -125,7 +125,7 @@ struct WholeNumberRange {
 // bound in its messages).
 template <typename Setting>
 ValueReader whole_number_into(Setting& setting, WholeNumberRange range);
-ValueReader whole_numbers_into(std::vector<std::uint64_t>& setting, WholeNumberRange range);
+ValueReader whole_numbers_into(std::vector<std::uint64_t>& setting, const WholeNumberRange& range);
 template <typename Setting>
 ValueReader real_between_into(Setting& setting, double above, double below);
 // Any text but the empty one ("--x needs `what`" for that, e.g. "a folder name").

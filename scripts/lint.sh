@@ -48,6 +48,11 @@ suppressions=(
   constVariableReference:tests/support/fresh_run.h
   # Wrong: the lambda returns the string's writable char* for an argument vector.
   constParameterReference:tests/support/program_run.cpp
+  # Newer cppcheck (Debian testing's) asks every member of an aggregate for
+  # a default initializer; the aggregates here are initialized whole where
+  # they are made (tables of cases, rows of a table), and the output block
+  # is written before it is read.
+  uninitMemberVarNoCtor
 )
 # shellcheck disable=SC2086
 cppcheck --std=c++20 --language=c++ --enable=warning,style,performance,portability \

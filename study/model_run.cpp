@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "study/model_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <span>
 
 #include "model/model_state.h"
@@ -20,12 +22,10 @@ constexpr std::array<Measure, INTERVAL_REPORTS.size()> REPORTED_MEASURES{
 
 // Where the interval of `measure` by `method` sits in JUDGED.
 constexpr std::size_t row_of(Measure measure, Method method) {
-    for (std::size_t row = 0; row < JUDGED.size(); ++row) {
-        if (JUDGED[row].measure == measure && JUDGED[row].method == method) {
-            return row;
-        }
-    }
-    return JUDGED.size();
+    return static_cast<std::size_t>(
+        std::distance(JUDGED.begin(), std::find_if(JUDGED.begin(), JUDGED.end(), [measure, method](const Judged& judged) {
+                          return judged.measure == measure && judged.method == method;
+                      })));
 }
 
 // A run's days are gathered in blocks of this many, each block's mean and

@@ -51,7 +51,7 @@ void MeasureRule::add(double value, StudentT975& quantiles, bool estimate_wanted
     const double allowed = precision_ * precision_ * static_cast<double>(n) * mean * mean;
     const auto within_for = [&](double quantile) { return mean != 0 && quantile * quantile * variance <= allowed; };
     bool within = false;
-    if (quantiles.at_hand(df)) {
+    if (StudentT975::at_hand(df)) {
         within = within_for(quantiles.quantile(df));
     } else {
         // t(0.975, n - 1) lies between z and the table's last quantile: where

@@ -33,7 +33,7 @@ public:
     }
     // Whether quantile(df) costs no computation: df is in the table, or
     // will be on its next step.
-    [[nodiscard]] bool at_hand(std::uint64_t df) const { return df <= TABLE_DEGREES; }
+    [[nodiscard]] static bool at_hand(std::uint64_t df) { return df <= TABLE_DEGREES; }
     // A value t(0.975, df) never exceeds: the quantile itself in the
     // table, the table's last one beyond it (t falls as df grows).
     double at_most(std::uint64_t df);

@@ -85,7 +85,7 @@ std::uint64_t model_runs_of(const StudySize& size, std::uint64_t kept_runs) {
     return size.runs + size.truth_runs + runs_again;
 }
 
-PerformanceTable run_study(StudySize size, std::uint32_t start_state, const StudyWatchers& watchers,
+PerformanceTable run_study(const StudySize& size, std::uint32_t start_state, const StudyWatchers& watchers,
                            std::uint64_t kept_runs) {
     ProgressCount progress(watchers, model_runs_of(size, kept_runs));
     RunOutcome outcome{};

@@ -117,5 +117,5 @@ std::uint64_t model_runs_of(const StudySize& size, std::uint64_t kept_runs = KEP
 // Runs the study from generator state `start_state`; leaves the generator
 // where the last run it simulated stopped. The size must be within the
 // period.
-PerformanceTable run_study(StudySize size, std::uint32_t start_state, const StudyWatchers& watchers,
+PerformanceTable run_study(const StudySize& size, std::uint32_t start_state, const StudyWatchers& watchers,
                            std::uint64_t kept_runs = KEPT_RUNS);
