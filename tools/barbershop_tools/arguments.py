@@ -8,7 +8,7 @@ be read or is not whole and consistent.
 
 import argparse
 import sys
-from typing import IO, NoReturn, Optional
+from typing import Any, NoReturn, Optional
 
 from .model import Report
 from .printed import ReportError
@@ -30,7 +30,9 @@ class ArgumentParser(argparse.ArgumentParser):
                          formatter_class=argparse.RawDescriptionHelpFormatter,
                          allow_abbrev=False)
 
-    def print_help(self, file: Optional[IO[str]] = None) -> None:
+    # Any: typeshed, which mypy brings, has declared this stream as IO[str]
+    # (Debian 12's) and as any object with write() (Debian 13's).
+    def print_help(self, file: Any = None) -> None:
         if file is not None:
             super().print_help(file)
             return

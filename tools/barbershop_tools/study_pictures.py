@@ -206,7 +206,8 @@ def draw_comparison(fig: Figure, grid: "matplotlib.gridspec.SubplotSpec",
     width = fig.add_subplot(inner[0, 2], sharey=cover, gid="comparison-width")
     t_width = {p.measure: p.mean_width for p in rows if p.method == T}
     for y, p in enumerate(rows):
-        style = dict(fmt="o", color=T_COLOUR) if p.method == T else dict(
+        # Any: matplotlib's keyword arguments differ in type from one to another.
+        style: dict[str, Any] = dict(fmt="o", color=T_COLOUR) if p.method == T else dict(
             fmt="s", color=PROGRAM_COLOUR, markerfacecolor="white")
         cover.errorbar([100 * p.coverage], [y], xerr=wilson_error(p),
                        markersize=5, capsize=3, linewidth=1.4, label=p.method, **style)
