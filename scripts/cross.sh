@@ -8,7 +8,8 @@
 #   hardware floats) and armel (software floats)
 #                                    cross g++, run under qemu-user
 #   i686 with x87 arithmetic         cross g++ -mfpmath=387, run natively
-#   Windows x86-64                   MinGW-w64 g++, run under wine
+#   Windows x86-64                   MinGW-w64 g++, run under wine (left
+#                                    out where the release has no wine)
 #   clang++ with libc++              native
 #   a toolchain without static libraries (tests/support/c++-refusing-static;
 #                                    the default build needs none)
@@ -18,7 +19,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-packages.sh libboost-math-dev g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu \
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-i686-linux-gnu g++-mingw-w64-x86-64 \
-  qemu-user-static wine64 clang libc++-dev libc++abi-dev
+  qemu-user-static wine64? clang libc++-dev libc++abi-dev
 
 # The MinGW program links the compiler's own C++ run-time DLLs, as MinGW
 # programs do; wine finds them on its WINEPATH.
@@ -44,10 +45,17 @@ targets=(
   "armhf|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv7l -DCMAKE_CXX_COMPILER=arm-linux-gnueabihf-g++||qemu-arm-static -L /usr/arm-linux-gnueabihf"
   "armel|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv5tel -DCMAKE_CXX_COMPILER=arm-linux-gnueabi-g++||qemu-arm-static -L /usr/arm-linux-gnueabi"
   "i686-x87|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=i686 -DCMAKE_CXX_COMPILER=i686-linux-gnu-g++|-march=i686 -mfpmath=387|"
-  "windows-mingw|-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86_64 -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++||env WINEPATH=$mingw_dlls WINEPREFIX=$work/wine WINEDEBUG=-all DISPLAY= /usr/lib/wine/wine64"
   "clang-libc++|-DCMAKE_CXX_COMPILER=clang++|-stdlib=libc++|"
   "no-static-libraries|-DCMAKE_CXX_COMPILER=$PWD/tests/support/c++-refusing-static||"
 )
+# Debian testing has been without wine for a while: there the Windows
+# build is left out, and said so, rather than the whole check failing.
+wine=/usr/lib/wine/wine64
+if [[ -x $wine ]]; then
+  targets+=("windows-mingw|-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86_64 -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++||env WINEPATH=$mingw_dlls WINEPREFIX=$work/wine WINEDEBUG=-all DISPLAY= $wine")
+else
+  echo "cross: no Windows build: this release has no wine64 to run it"
+fi
 
 # Each target tells a failure in a line that starts with FAIL (check-golden's
 # too) and the next one is tried; scripts/count-failures counts those lines,
