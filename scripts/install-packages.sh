@@ -3,7 +3,8 @@
 # Installs those of the Debian packages named on the command line that are
 # not installed yet; does nothing when all are there. A name ending in ?
 # is a package that a release may lack (Debian testing has had no
-# hyperfine): installed where the archive has it, else said and skipped.
+# hyperfine, nor wine): installed where the archive has a version of it,
+# else said and skipped.
 #   scripts/install-packages.sh PACKAGE[?]...
 set -euo pipefail
 
@@ -18,7 +19,10 @@ if ((${#missing[@]} + ${#optional[@]} > 0)); then
   # while: wait for it rather than fail.
   apt-get update -qq -o DPkg::Lock::Timeout=600
   for name in "${optional[@]}"; do
-    if apt-cache show "$name" >/dev/null 2>&1; then missing+=("$name")
+    # A name the archive knows may still have no version to install
+    # (wine64 in testing): only a candidate counts.
+    candidate=$(LC_ALL=C apt-cache policy "$name" 2>/dev/null | awk '$1 == "Candidate:" {print $2}')
+    if [[ -n "$candidate" && "$candidate" != "(none)" ]]; then missing+=("$name")
     else echo "not installing $name: this release's archive has no such package"; fi
   done
 fi
