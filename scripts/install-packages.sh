@@ -23,7 +23,7 @@ if ((${#missing[@]} + ${#optional[@]} > 0)); then
     # (wine64 in testing): only a candidate counts.
     candidate=$(LC_ALL=C apt-cache policy "$name" 2>/dev/null | awk '$1 == "Candidate:" {print $2}')
     if [[ -n "$candidate" && "$candidate" != "(none)" ]]; then missing+=("$name")
-    else echo "not installing $name: this release's archive has no such package"; fi
+    else echo "not installing $name: this release's archive has no version of it to install"; fi
   done
 fi
 if ((${#missing[@]} > 0)); then
