@@ -36,14 +36,19 @@ mkdir -p "$boost_headers"
 ln -s /usr/include/boost "$boost_headers/boost"
 boost="-DBoost_NO_BOOST_CMAKE=ON -DBoost_INCLUDE_DIR=$boost_headers"
 
+# qemu-user-static names its emulators qemu-ARCH-static up to Debian 13,
+# qemu-ARCH after.
+qemu=-static
+command -v qemu-aarch64-static >/dev/null || qemu=
+
 # name | cmake arguments | compiler flags | runner (the program's path is appended)
 targets=(
-  "aarch64|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++||qemu-aarch64-static -L /usr/aarch64-linux-gnu"
-  "s390x|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=s390x -DCMAKE_CXX_COMPILER=s390x-linux-gnu-g++||qemu-s390x-static -L /usr/s390x-linux-gnu"
-  "ppc64el|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=ppc64le -DCMAKE_CXX_COMPILER=powerpc64le-linux-gnu-g++||qemu-ppc64le-static -L /usr/powerpc64le-linux-gnu"
-  "riscv64|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=riscv64 -DCMAKE_CXX_COMPILER=riscv64-linux-gnu-g++||qemu-riscv64-static -L /usr/riscv64-linux-gnu"
-  "armhf|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv7l -DCMAKE_CXX_COMPILER=arm-linux-gnueabihf-g++||qemu-arm-static -L /usr/arm-linux-gnueabihf"
-  "armel|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv5tel -DCMAKE_CXX_COMPILER=arm-linux-gnueabi-g++||qemu-arm-static -L /usr/arm-linux-gnueabi"
+  "aarch64|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++||qemu-aarch64$qemu -L /usr/aarch64-linux-gnu"
+  "s390x|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=s390x -DCMAKE_CXX_COMPILER=s390x-linux-gnu-g++||qemu-s390x$qemu -L /usr/s390x-linux-gnu"
+  "ppc64el|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=ppc64le -DCMAKE_CXX_COMPILER=powerpc64le-linux-gnu-g++||qemu-ppc64le$qemu -L /usr/powerpc64le-linux-gnu"
+  "riscv64|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=riscv64 -DCMAKE_CXX_COMPILER=riscv64-linux-gnu-g++||qemu-riscv64$qemu -L /usr/riscv64-linux-gnu"
+  "armhf|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv7l -DCMAKE_CXX_COMPILER=arm-linux-gnueabihf-g++||qemu-arm$qemu -L /usr/arm-linux-gnueabihf"
+  "armel|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv5tel -DCMAKE_CXX_COMPILER=arm-linux-gnueabi-g++||qemu-arm$qemu -L /usr/arm-linux-gnueabi"
   "i686-x87|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=i686 -DCMAKE_CXX_COMPILER=i686-linux-gnu-g++|-march=i686 -mfpmath=387|"
   "clang-libc++|-DCMAKE_CXX_COMPILER=clang++|-stdlib=libc++|"
   "no-static-libraries|-DCMAKE_CXX_COMPILER=$PWD/tests/support/c++-refusing-static||"
