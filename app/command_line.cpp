@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -229,7 +228,7 @@ std::string read_whole_numbers(std::string_view name, std::string_view value, co
 std::string read_real_between(std::string_view name, std::string_view value, double above, double below,
                               double& number) {
     const std::optional<double> read = decimal_value(value);
-    if (!read || std::isnan(*read) || *read <= above || *read >= below) {
+    if (!read || *read <= above || *read >= below) {
         char bounds[64];
         std::snprintf(bounds, sizeof bounds, "between %g and %g", above, below);
         return std::string(name) + " takes a number " + bounds + " (both excluded), not " + quoted(value);

@@ -28,9 +28,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # barbershop-study and barbershop-days need Boost's headers (header-only
-# Boost.Math), the same for every target; the rest of /usr/include belongs to this machine and
-# would mislead a cross compiler. So Boost's include folder is one that
-# holds a link to Boost's headers and nothing else.
+# Boost.Math), the same for every target; the rest of /usr/include belongs
+# to this machine and would mislead a cross compiler. So Boost's include
+# folder is one that holds a link to Boost's headers and nothing else.
 boost_headers=$work/boost-headers
 mkdir -p "$boost_headers"
 ln -s /usr/include/boost "$boost_headers/boost"
