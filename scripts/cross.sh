@@ -21,9 +21,6 @@ scripts/install-packages.sh libboost-math-dev g++-aarch64-linux-gnu g++-s390x-li
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-i686-linux-gnu g++-mingw-w64-x86-64 \
   qemu-user-static wine64? clang libc++-dev libc++abi-dev
 
-# The MinGW program links the compiler's own C++ run-time DLLs, as MinGW
-# programs do; wine finds them on its WINEPATH.
-mingw_dlls=$(dirname "$(x86_64-w64-mingw32-g++ -print-file-name=libstdc++-6.dll)")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -57,6 +54,9 @@ targets=(
 # build is left out, and said so, rather than the whole check failing.
 wine=/usr/lib/wine/wine64
 if [[ -x $wine ]]; then
+  # The MinGW program links the compiler's own C++ run-time DLLs, as MinGW
+  # programs do; wine finds them on its WINEPATH.
+  mingw_dlls=$(dirname "$(x86_64-w64-mingw32-g++ -print-file-name=libstdc++-6.dll)")
   targets+=("windows-mingw|-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86_64 -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++||env WINEPATH=$mingw_dlls WINEPREFIX=$work/wine WINEDEBUG=-all DISPLAY= $wine")
 else
   echo "cross: no Windows build: this release has no wine64 to run it"
